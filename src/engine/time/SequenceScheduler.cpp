@@ -3,6 +3,11 @@
 #include "engine/time/Time.h"
 
 namespace engine {
+namespace {
+
+constexpr double kWakeTolerance = 1e-7;
+
+} // namespace
 
 SequenceScheduler& SequenceScheduler::Instance() {
     static SequenceScheduler scheduler;
@@ -123,7 +128,9 @@ void SequenceScheduler::ResumeAfterUpdate() {
             due = true;
             break;
         case SequenceWait::Seconds:
-            due = now >= entry.wakeTime;
+            // Frame times summed in doubles land a hair under exact
+            // seconds; without the tolerance a 1 s wait would take 61 frames.
+            due = now + kWakeTolerance >= entry.wakeTime;
             break;
         case SequenceWait::Until:
             due = entry.predicate == nullptr || (*entry.predicate)();
