@@ -13,7 +13,8 @@ class Mover final : public engine::Component {
 private:
     void Update() override {
         engine::Transform* t = GetTransform();
-        t->SetLocalPosition(t->GetLocalPosition() + engine::Vector3{0.0f, 0.0f, engine::Time::GetDeltaTime()});
+        t->SetLocalPosition(t->GetLocalPosition() +
+                            engine::Vector3{0.0f, 0.0f, engine::Time::GetDeltaTime()});
     }
 };
 

@@ -65,15 +65,19 @@ TEST_P(RunnerExitTest, ExitCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RunnerExitTest,
-    testing::Values(ExitCase{"demo_runs", "--headless --scene demo --frames 10 --data-dir DIR", 0},
-                    ExitCase{"unknown_scene", "--headless --scene nowhere --frames 1 --data-dir DIR", 2},
-                    ExitCase{"scene_path_escape", "--headless --scene ../build --frames 1 --data-dir DIR", 2},
-                    ExitCase{"broken_scene_file", "--headless --scene DIR/broken.json --frames 1 --data-dir DIR", 2},
-                    ExitCase{"bad_timeline", "--headless --scene demo --input DIR/bad-timeline.json --data-dir DIR", 2},
-                    ExitCase{"missing_timeline", "--headless --scene demo --input DIR/none.json --data-dir DIR", 2},
-                    ExitCase{"negative_frames", "--headless --scene demo --frames -3 --data-dir DIR", 2},
-                    ExitCase{"unknown_flag", "--headless --scene demo --fly --data-dir DIR", 2},
-                    ExitCase{"no_scene", "--headless --data-dir DIR", 2}),
+    testing::Values(
+        ExitCase{"demo_runs", "--headless --scene demo --frames 10 --data-dir DIR", 0},
+        ExitCase{"unknown_scene", "--headless --scene nowhere --frames 1 --data-dir DIR", 2},
+        ExitCase{"scene_path_escape", "--headless --scene ../build --frames 1 --data-dir DIR", 2},
+        ExitCase{"broken_scene_file",
+                 "--headless --scene DIR/broken.json --frames 1 --data-dir DIR", 2},
+        ExitCase{"bad_timeline",
+                 "--headless --scene demo --input DIR/bad-timeline.json --data-dir DIR", 2},
+        ExitCase{"missing_timeline", "--headless --scene demo --input DIR/none.json --data-dir DIR",
+                 2},
+        ExitCase{"negative_frames", "--headless --scene demo --frames -3 --data-dir DIR", 2},
+        ExitCase{"unknown_flag", "--headless --scene demo --fly --data-dir DIR", 2},
+        ExitCase{"no_scene", "--headless --data-dir DIR", 2}),
     testing_support::CaseName<ExitCase>);
 
 TEST(RunnerTest, DumpStateReportsTheRunAndStoredKeysSurviveARestart) {
@@ -96,7 +100,8 @@ TEST(RunnerTest, DumpStateReportsTheRunAndStoredKeysSurviveARestart) {
 
 TEST(RunnerTest, SameSeedAndInputGiveTheSameDump) {
     const fs::path dir = FreshDir("determinism");
-    std::ofstream(dir / "input.json") << R"([{"frame": 5, "axes": {"Vertical": 1.0}}, {"frame": 30, "buttons": {"Jump": true}}])";
+    std::ofstream(dir / "input.json")
+        << R"([{"frame": 5, "axes": {"Vertical": 1.0}}, {"frame": 30, "buttons": {"Jump": true}}])";
     std::string dumps[2];
     for (int run = 0; run < 2; ++run) {
         const fs::path data = dir / ("data" + std::to_string(run));

@@ -17,7 +17,9 @@ AssertHandler g_Handler = &DefaultHandler;
 
 } // namespace
 
-void SetAssertHandler(AssertHandler handler) { g_Handler = handler != nullptr ? handler : &DefaultHandler; }
+void SetAssertHandler(AssertHandler handler) {
+    g_Handler = handler != nullptr ? handler : &DefaultHandler;
+}
 
 void AssertFailed(std::string_view expression, std::string_view message, std::string_view file,
                   int line) {

@@ -48,20 +48,28 @@ void CloseLogFile() {
     }
 }
 
-void SetStderrEnabled(bool enabled) { State().toStderr = enabled; }
+void SetStderrEnabled(bool enabled) {
+    State().toStderr = enabled;
+}
 
 } // namespace Debug
 
-LogCapture::LogCapture() { State().captures.push_back(this); }
+LogCapture::LogCapture() {
+    State().captures.push_back(this);
+}
 
-LogCapture::~LogCapture() { std::erase(State().captures, this); }
+LogCapture::~LogCapture() {
+    std::erase(State().captures, this);
+}
 
-bool LogCapture::Contains(std::string_view fragment) const { return Count(fragment) > 0; }
+bool LogCapture::Contains(std::string_view fragment) const {
+    return Count(fragment) > 0;
+}
 
 size_t LogCapture::Count(std::string_view fragment) const {
-    return static_cast<size_t>(std::count_if(m_Lines.begin(), m_Lines.end(), [&](const std::string& l) {
-        return l.find(fragment) != std::string::npos;
-    }));
+    return static_cast<size_t>(
+        std::count_if(m_Lines.begin(), m_Lines.end(),
+                      [&](const std::string& l) { return l.find(fragment) != std::string::npos; }));
 }
 
 } // namespace engine

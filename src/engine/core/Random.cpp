@@ -5,7 +5,9 @@ namespace {
 
 uint32_t g_State[4] = {0x9e3779b9u, 0x243f6a88u, 0xb7e15162u, 0x0badf00du};
 
-uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+uint32_t Rotl(uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 
 uint32_t SplitMix(uint32_t& x) {
     uint32_t z = (x += 0x9e3779b9u);

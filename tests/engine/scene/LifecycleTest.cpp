@@ -169,7 +169,8 @@ TEST_P(LifecycleTest, CallsHooksInOrder) {
     engine::SceneManager::Reset();
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, LifecycleTest, testing::ValuesIn(kCases), testing_support::CaseName<LifecycleCase>);
+INSTANTIATE_TEST_SUITE_P(Table, LifecycleTest, testing::ValuesIn(kCases),
+                         testing_support::CaseName<LifecycleCase>);
 
 TEST(HandleTest, ReadsNullOnceTargetIsDestroyed) {
     engine::Runtime runtime;

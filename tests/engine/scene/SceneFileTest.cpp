@@ -105,29 +105,42 @@ struct BadContentCase {
 // Each broken entry gives one line naming the file and the object path; the
 // good object next to it still loads.
 const BadContentCase kBadContent[] = {
-    {"unknown type", R"({"name": "X", "components": [{"type": "Nope"}]})", "test.json: /X: unknown component type 'Nope'"},
-    {"unknown field", R"({"name": "X", "components": [{"type": "Probe", "colour": 1}]})", "test.json: /X: unknown field 'colour' of Probe"},
-    {"wrong value type", R"({"name": "X", "components": [{"type": "Probe", "label": 3}]})", "test.json: /X: field 'label' of Probe cannot take 3"},
-    {"bad vector", R"({"name": "X", "position": [1, 2]})", "test.json: /X: 'position' must be [x, y, z]"},
-    {"reference to nothing", R"({"name": "X", "components": [{"type": "Linker", "target": "/Missing"}]})", "test.json: /X: reference '/Missing' resolves to nothing"},
-    {"reference without the component", R"({"name": "X", "components": [{"type": "Linker", "probe": "/Good"}]})", "test.json: /X: reference '/Good' has no Probe"},
-    {"unknown object key", R"({"name": "X", "colour": "red"})", "test.json: /X: unknown object key 'colour'"},
-    {"missing template", R"({"name": "X", "template": "no-such-template"})", "template 'no-such-template' could not be loaded"},
+    {"unknown type", R"({"name": "X", "components": [{"type": "Nope"}]})",
+     "test.json: /X: unknown component type 'Nope'"},
+    {"unknown field", R"({"name": "X", "components": [{"type": "Probe", "colour": 1}]})",
+     "test.json: /X: unknown field 'colour' of Probe"},
+    {"wrong value type", R"({"name": "X", "components": [{"type": "Probe", "label": 3}]})",
+     "test.json: /X: field 'label' of Probe cannot take 3"},
+    {"bad vector", R"({"name": "X", "position": [1, 2]})",
+     "test.json: /X: 'position' must be [x, y, z]"},
+    {"reference to nothing",
+     R"({"name": "X", "components": [{"type": "Linker", "target": "/Missing"}]})",
+     "test.json: /X: reference '/Missing' resolves to nothing"},
+    {"reference without the component",
+     R"({"name": "X", "components": [{"type": "Linker", "probe": "/Good"}]})",
+     "test.json: /X: reference '/Good' has no Probe"},
+    {"unknown object key", R"({"name": "X", "colour": "red"})",
+     "test.json: /X: unknown object key 'colour'"},
+    {"missing template", R"({"name": "X", "template": "no-such-template"})",
+     "template 'no-such-template' could not be loaded"},
     {"template path escape", R"({"template": "../scenes/demo"})", "not a plain name"},
-    {"component without type", R"({"name": "X", "components": [{"label": "x"}]})", "test.json: /X: a component needs a \"type\" name"},
+    {"component without type", R"({"name": "X", "components": [{"label": "x"}]})",
+     "test.json: /X: a component needs a \"type\" name"},
 };
 
 class BadContentTest : public SceneFileTest, public testing::WithParamInterface<BadContentCase> {};
 
 TEST_P(BadContentTest, ReportsOnceAndLoadsTheRest) {
-    const std::string text = std::string(R"({"objects": [{"name": "Good"}, )") + GetParam().objects + "]}";
+    const std::string text =
+        std::string(R"({"objects": [{"name": "Good"}, )") + GetParam().objects + "]}";
     Load(text);
     EXPECT_EQ(log.Count(GetParam().logFragment), 1u) << "log was:\n"
                                                      << (log.Lines().empty() ? "" : log.Lines()[0]);
     EXPECT_NE(GameObject::Find("Good"), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BadContentTest, testing::ValuesIn(kBadContent), testing_support::CaseName<BadContentCase>);
+INSTANTIATE_TEST_SUITE_P(Table, BadContentTest, testing::ValuesIn(kBadContent),
+                         testing_support::CaseName<BadContentCase>);
 
 TEST_F(SceneFileTest, UnparsableFileIsReportedWithItsPath) {
     const std::string path = testing::TempDir() + "/broken-scene.json";

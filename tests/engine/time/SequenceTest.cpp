@@ -40,9 +40,7 @@ public:
 
 class SequenceTest : public testing::Test {
 protected:
-    void SetUp() override {
-        host = engine::GameObject::Create("host")->AddComponent<Host>();
-    }
+    void SetUp() override { host = engine::GameObject::Create("host")->AddComponent<Host>(); }
     void Run(int frames) {
         for (int i = 0; i < frames; ++i) {
             runtime.Tick(kFrame);
@@ -84,7 +82,8 @@ TEST_P(WaitSecondsScaleTest, WaitsInGameTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WaitSecondsScaleTest,
-                         testing::Values(ScaleCase{"normal", 1.0f, 60}, ScaleCase{"half", 0.5f, 120},
+                         testing::Values(ScaleCase{"normal", 1.0f, 60},
+                                         ScaleCase{"half", 0.5f, 120},
                                          ScaleCase{"double", 2.0f, 30}),
                          testing_support::CaseName<ScaleCase>);
 
@@ -123,9 +122,8 @@ TEST_F(SequenceTest, FrameWaitsResumeAtTheirPhase) {
     host->notes.clear();
     host->StartSequence(body(host));
     Run(3);
-    const std::vector<std::string> expected = {"start@1", "next@2",      "late@2",
-                                               "end@2",   "late@3",      "end again@3",
-                                               "late@4"};
+    const std::vector<std::string> expected = {"start@1", "next@2",      "late@2", "end@2",
+                                               "late@3",  "end again@3", "late@4"};
     EXPECT_EQ(host->notes, expected);
 }
 
@@ -173,8 +171,10 @@ const StopCase kStops[] = {
     {"by handle", [](Host& h, engine::SequenceHandle s) { h.StopSequence(s); }},
     {"all of the component", [](Host& h, engine::SequenceHandle) { h.StopAllSequences(); }},
     {"component disabled", [](Host& h, engine::SequenceHandle) { h.SetEnabled(false); }},
-    {"object deactivated", [](Host& h, engine::SequenceHandle) { h.GetGameObject()->SetActive(false); }},
-    {"object destroyed", [](Host& h, engine::SequenceHandle) { engine::Object::Destroy(h.GetGameObject()); }},
+    {"object deactivated",
+     [](Host& h, engine::SequenceHandle) { h.GetGameObject()->SetActive(false); }},
+    {"object destroyed",
+     [](Host& h, engine::SequenceHandle) { engine::Object::Destroy(h.GetGameObject()); }},
 };
 
 class StopTest : public SequenceTest, public testing::WithParamInterface<StopCase> {};
@@ -191,7 +191,8 @@ TEST_P(StopTest, StoppedSequencesNeverResume) {
     EXPECT_EQ(engine::SequenceScheduler::Instance().RunningCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StopTest, testing::ValuesIn(kStops), testing_support::CaseName<StopCase>);
+INSTANTIATE_TEST_SUITE_P(Table, StopTest, testing::ValuesIn(kStops),
+                         testing_support::CaseName<StopCase>);
 
 TEST_F(SequenceTest, SequenceMayStopItselfAndItsOwner) {
     bool after = false;
