@@ -1,0 +1,59 @@
+#pragma once
+
+#include "server/PasswordHash.h"
+#include "server/ServerOutput.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace server {
+
+// An object made by network instantiation; its message is kept encoded so a
+// late joiner's replay is a plain send.
+struct RoomObject {
+    int viewId = 0;
+    int owner = 0;
+    std::vector<uint8_t> message;
+};
+
+// A call kept for later joiners until its sender leaves.
+struct BufferedCall {
+    int sender = 0;
+    int viewId = 0;
+    std::vector<uint8_t> message;
+};
+
+struct Room {
+    std::string name;
+    std::string lobby;
+    bool visible = true;
+    bool open = true;
+    uint8_t maxPlayers = 0;
+    int capacity = 0;                                     // the effective maximum
+    nlohmann::json properties = nlohmann::json::object(); // "Password" as the marker
+    std::vector<std::string> lobbyProperties;
+    std::optional<PasswordHash> password;
+
+    std::map<int, PeerId> actors; // actor number -> peer, lowest first
+    int nextActor = 1;
+    int master = 0;
+    nlohmann::json scene; // null until the master loads a level
+    std::vector<RoomObject> objects;
+    std::vector<BufferedCall> buffered;
+
+    const RoomObject* FindObject(int viewId) const {
+        for (const RoomObject& o : objects) {
+            if (o.viewId == viewId) {
+                return &o;
+            }
+        }
+        return nullptr;
+    }
+};
+
+} // namespace server
