@@ -1,0 +1,33 @@
+#include "engine/ui/Button.h"
+
+#include "engine/reflect/TypeRegistry.h"
+
+namespace engine::ui {
+
+ConnectionId Button::AddClickHandler(std::function<void()> handler) {
+    return m_OnClick.Connect(std::move(handler));
+}
+
+bool Button::RemoveClickHandler(ConnectionId id) {
+    return m_OnClick.Disconnect(id);
+}
+
+void Button::RemoveAllClickHandlers() {
+    m_OnClick.DisconnectAll();
+}
+
+bool Button::Click() {
+    if (!m_Interactable || !IsActiveAndEnabled()) {
+        return false;
+    }
+    m_OnClick.Invoke();
+    return true;
+}
+
+void Button::Reflect(reflect::TypeBuilder<Button>& type) {
+    type.Field("interactable", &Button::m_Interactable)
+        .Field("normalColor", &Button::m_NormalColor)
+        .Field("disabledColor", &Button::m_DisabledColor);
+}
+
+} // namespace engine::ui

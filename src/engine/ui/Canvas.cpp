@@ -1,0 +1,32 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/reflect/TypeRegistry.h"
+
+#include <cmath>
+
+namespace engine::ui {
+
+float CanvasScaleFactor(Vector2 referenceResolution, float matchWidthOrHeight, Vector2 screenSize) {
+    if (!(referenceResolution.x > 0 && referenceResolution.y > 0 && screenSize.x > 0 &&
+          screenSize.y > 0)) {
+        return 1.0f;
+    }
+    const float match = Mathf::Clamp01(matchWidthOrHeight);
+    // Blending the logarithms keeps the scale fair when the aspect changes:
+    // a linear blend would favour whichever side grew.
+    const float logWidth = std::log2(screenSize.x / referenceResolution.x);
+    const float logHeight = std::log2(screenSize.y / referenceResolution.y);
+    return std::exp2(Mathf::LerpUnclamped(logWidth, logHeight, match));
+}
+
+float Canvas::ScaleFactor(Vector2 screenSize) const {
+    return CanvasScaleFactor(m_ReferenceResolution, m_MatchWidthOrHeight, screenSize);
+}
+
+void Canvas::Reflect(reflect::TypeBuilder<Canvas>& type) {
+    type.Field("referenceResolution", &Canvas::m_ReferenceResolution)
+        .Field("matchWidthOrHeight", &Canvas::m_MatchWidthOrHeight)
+        .Field("sortingOrder", &Canvas::m_SortingOrder);
+}
+
+} // namespace engine::ui
