@@ -4,13 +4,17 @@
 #include "app/TypeRegistration.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/input/InputSystem.h"
 #include "engine/input/InputTimeline.h"
+#include "engine/input/ScriptedInputDevice.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/ContentPaths.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "framework/Scheduler.h"
 
 #include <cmath>
 #include <fstream>
@@ -52,6 +56,12 @@ int RunHeadless(const RunOptions& options) {
     int exitCode = 0;
     {
         engine::Runtime runtime;
+        engine::PhysicsWorld physics;
+        engine::InputSystem input;
+        framework::Scheduler scheduler;
+        // The timeline plays as a device, so it reaches the game like real input.
+        engine::ScriptedInputDevice scripted(timeline);
+        input.AddSource(&scripted);
         RegisterAllTypes();
         engine::SceneManager::LoadBuildList();
         if (!engine::SceneManager::LoadSceneNow(options.scene)) {

@@ -6,6 +6,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/time/Time.h"
+#include "framework/PlayerEventHub.h"
 
 namespace app {
 
@@ -36,6 +37,13 @@ nlohmann::json BuildStateDump(const std::vector<std::string>& logLines) {
     if (engine::GameObject* player = engine::GameObject::FindWithTag("Player")) {
         const engine::Vector3 p = player->GetTransform()->GetPosition();
         dump["player"] = {{"position", {p.x, p.y, p.z}}};
+        if (const auto* hub = player->GetComponent<framework::PlayerEventHub>()) {
+            std::vector<std::string> active;
+            hub->ActiveActivityNames(active);
+            dump["player"]["activities"] = active;
+            const engine::Vector3 v = hub->Velocity.Get();
+            dump["player"]["velocity"] = {v.x, v.y, v.z};
+        }
     } else {
         dump["player"] = nullptr;
     }

@@ -1,12 +1,24 @@
 #include "app/TypeRegistration.h"
 
 #include "app/DemoComponents.h"
+#include "engine/animation/Animator.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/UiTypes.h"
+#include "framework/FrameworkTypes.h"
+#include "platform/PlatformTypes.h"
 
 namespace app {
 
 void RegisterAllTypes() {
     engine::RegisterSceneTypes();
+    engine::RegisterPhysicsTypes();
+    engine::ui::RegisterUiTypes();
+    engine::RegisterAudioTypes();
+    engine::RegisterAnimationTypes();
+    framework::RegisterFrameworkTypes();
+    platform::RegisterPlatformTypes();
     RegisterDemoTypes();
 }
 

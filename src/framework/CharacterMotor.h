@@ -1,0 +1,118 @@
+#pragma once
+
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "framework/HubGroup.h"
+#include "framework/StatefulComponent.h"
+
+#include <array>
+
+namespace engine {
+class CharacterCapsule;
+}
+
+namespace framework {
+
+class NetworkOwner;
+class PlayerEventHub;
+
+// Moves the player through its CharacterCapsule, once per physics step.
+// Units: throttle, forces and fall speed are distances per physics step at
+// the nominal step of 0.02 s; the time-scale factor is the step's length
+// over that (1 unless the step length was changed). Velocity is units per
+// second. Serves the hub's Velocity, Position, InputMoveVector,
+// MotorThrottle, MotorJumpDone and FallSpeed, handles Jump and Crouch and
+// the Stop message, and sends FallImpact on landing.
+class CharacterMotor : public StatefulComponent {
+    PARKOUR_COMPONENT(CharacterMotor, StatefulComponent)
+
+public:
+    // Throttle gained per step at full input (x 0.1), and its damping.
+    float MotorAcceleration = 0.18f;
+    float MotorDamping = 0.17f;
+    float MotorBackwardsSpeed = 0.65f;
+    // Share of acceleration and damping in the air (air control).
+    float MotorAirSpeed = 0.35f;
+    // Upward throttle of a jump and how fast it fades per step.
+    float MotorJumpForce = 0.18f;
+    float MotorJumpForceDamping = 0.08f;
+    float PhysicsForceDamping = 0.05f;
+    float PhysicsGravityModifier = 0.2f;
+    // Ground steeper than this (degrees) slides the player down.
+    float PhysicsSlopeSlideLimit = 40.0f;
+    float PhysicsSlopeSlidiness = 0.15f;
+    float PhysicsCrouchHeightModifier = 0.5f;
+
+    static constexpr int kMaxSoftForceFrames = 120;
+
+    static void Reflect(engine::reflect::TypeBuilder<CharacterMotor>& type);
+
+    bool Grounded() const { return m_Grounded; }
+    void AddForce(const engine::Vector3& force);
+    // Spreads force evenly over the next frames physics steps (1..120).
+    void AddSoftForce(const engine::Vector3& force, float frames);
+    void StopSoftForce();
+    // Throttle, forces, soft forces and fall speed to zero.
+    void Stop();
+
+    float GetMotorAcceleration() const { return MotorAcceleration; }
+    void SetMotorAcceleration(float value) { MotorAcceleration = value; }
+    float GetGravityModifier() const { return PhysicsGravityModifier; }
+    void SetGravityModifier(float value) { PhysicsGravityModifier = value; }
+    float GetFallSpeed() const { return m_FallSpeed; }
+    void SetFallSpeed(float value) { m_FallSpeed = value; }
+    engine::Vector3 GetThrottle() const { return m_MotorThrottle; }
+    void SetThrottle(const engine::Vector3& value) { m_MotorThrottle = value; }
+    engine::Vector3 GetExternalForce() const { return m_ExternalForce; }
+    engine::Vector2 GetMoveVector() const { return m_MoveVector; }
+    void SetMoveVector(engine::Vector2 value) { m_MoveVector = value; }
+    bool MotorJumpDone() const { return m_MotorJumpDone; }
+    engine::Vector3 GetVelocity() const;
+    // Time-scale factor of the physics step (see the class comment).
+    static float TimeScaleFactor();
+    // Fall speed gained in one step: gravity.y x modifier x 0.002 x factor.
+    float GravityStep() const;
+
+    // Networked copies: the last pose received from the owner.
+    engine::Vector3 TargetPosition;
+    engine::Quaternion TargetRotation;
+    bool IsNetworked() const { return m_Network != nullptr; }
+    // True for a networked copy that another player owns.
+    bool IsRemoteCopy() const;
+
+    engine::CharacterCapsule* GetCapsule() const { return m_Capsule; }
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+    void FixedUpdate() override;
+
+private:
+    void UpdateThrottle(float factor);
+    void UpdateForces(float factor);
+    void UpdateCrouch();
+    void Land();
+
+    engine::CharacterCapsule* m_Capsule = nullptr;
+    engine::Handle<PlayerEventHub> m_Hub;
+    HubGroup m_Group;
+    const NetworkOwner* m_Network = nullptr;
+
+    engine::Vector3 m_MotorThrottle;
+    engine::Vector3 m_ExternalForce;
+    std::array<engine::Vector3, kMaxSoftForceFrames> m_SoftForces{};
+    int m_SoftHead = 0;
+    engine::Vector2 m_MoveVector;
+    float m_FallSpeed = 0.0f;
+    float m_StandingHeight = 2.0f;
+    engine::Vector3 m_GroundNormal{0.0f, 1.0f, 0.0f};
+    bool m_Grounded = false;
+    bool m_MotorJumpDone = true;
+    bool m_WantStand = false;
+};
+
+} // namespace framework

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/reflect/FieldCodec.h"
+#include "engine/scene/Component.h"
+
+#include <string>
+#include <vector>
+
+namespace framework {
+
+// A kind of ground (concrete, metal...): the textures that show it and the
+// sound a step on it makes.
+struct SurfaceType {
+    std::string SurfaceName;
+    std::vector<std::string> Textures;
+    std::string Sound; // audio clip name
+};
+
+// The player's footstep sounds by surface type. Plays through the
+// AudioSource on its object (added when missing).
+class FootstepSystem : public engine::Component {
+    PARKOUR_COMPONENT(FootstepSystem, engine::Component)
+
+public:
+    std::vector<SurfaceType> SurfaceTypes;
+    float Volume = 1.0f;
+
+    static void Reflect(engine::reflect::TypeBuilder<FootstepSystem>& type);
+
+    // Plays the sound of the surface type at index; out of range does nothing.
+    void PlaySound(int surfaceIndex);
+    // Index of the first surface type listing the texture, or -1.
+    int SurfaceOfTexture(const std::string& texture) const;
+
+private:
+    void Awake() override;
+};
+
+} // namespace framework
+
+namespace engine::reflect {
+template <> struct FieldCodec<framework::SurfaceType> {
+    static bool Read(const Json& j, framework::SurfaceType& out, LoadContext& ctx) {
+        if (!j.is_object()) {
+            return false;
+        }
+        framework::SurfaceType s;
+        s.SurfaceName = j.value("SurfaceName", std::string());
+        s.Sound = j.value("Sound", std::string());
+        if (j.contains("Textures") &&
+            !FieldCodec<std::vector<std::string>>::Read(j["Textures"], s.Textures, ctx)) {
+            return false;
+        }
+        out = std::move(s);
+        return true;
+    }
+    static Json Write(const framework::SurfaceType& s, SaveContext&) {
+        return Json{{"SurfaceName", s.SurfaceName}, {"Textures", s.Textures}, {"Sound", s.Sound}};
+    }
+};
+} // namespace engine::reflect

@@ -1,0 +1,196 @@
+#include "PlayerFixture.h"
+
+#include "engine/physics/CharacterCapsule.h"
+#include "engine/physics/Physics.h"
+#include "framework/FirstPersonCamera.h"
+#include "framework/TouchControls.h"
+#include "support/AllocationCounter.h"
+
+#include <cmath>
+
+namespace framework_test {
+namespace {
+
+using engine::Vector3;
+
+TEST_F(PlayerFixture, RunStatePresetAppliesAndRestores) {
+    Frames(2);
+    const float walk = motor->MotorAcceleration;
+    EXPECT_FLOAT_EQ(walk, 0.3f);
+    hub->Run.Start();
+    EXPECT_FLOAT_EQ(motor->MotorAcceleration, 0.75f);
+    hub->Crouch.Start(); // both states: Crouch is listed last, so it wins
+    EXPECT_FLOAT_EQ(motor->MotorAcceleration, 0.12f);
+    hub->Crouch.Stop();
+    EXPECT_FLOAT_EQ(motor->MotorAcceleration, 0.75f);
+    motor->MotorAcceleration = 5.0f; // code changed it meanwhile
+    hub->SetState("Default");
+    EXPECT_FLOAT_EQ(motor->MotorAcceleration, walk);
+    EXPECT_FALSE(motor->IsStateEnabled("Run"));
+}
+
+TEST_F(PlayerFixture, StateSkipsDisabledComponents) {
+    Frames(2);
+    motor->SetEnabled(false);
+    hub->SetState("Run");
+    EXPECT_FLOAT_EQ(motor->MotorAcceleration, 0.3f);
+}
+
+TEST_F(PlayerFixture, FallSpeedGrowsByTheGravityRule) {
+    Frames(2);
+    player->GetTransform()->SetPosition({0, 40, 0}); // well above the floor
+    motor->Stop();
+    struct Case {
+        float modifier;
+    } cases[] = {{0.2f}, {0.08f}, {0.003f}};
+    for (const Case& c : cases) {
+        motor->PhysicsGravityModifier = c.modifier;
+        motor->SetFallSpeed(0.0f);
+        const float before = motor->GetFallSpeed();
+        Frames(3); // 1/60 s frames: 2 or 3 physics steps in total over 0.05 s
+        const int steps =
+            static_cast<int>(std::lround((motor->GetFallSpeed() - before) / motor->GravityStep()));
+        EXPECT_GE(steps, 2) << c.modifier;
+        EXPECT_NEAR(motor->GetFallSpeed(),
+                    steps * engine::Physics::GetGravity().y * c.modifier * 0.002f, 1e-6f)
+            << c.modifier;
+    }
+}
+
+TEST_F(PlayerFixture, SoftForceIsSpreadOverItsFrames) {
+    Frames(2);
+    motor->PhysicsForceDamping = 0.0f; // isolate the spreading
+    motor->AddSoftForce({0, 0, 1.0f}, 4);
+    float seen[6] = {};
+    for (float& s : seen) {
+        runtime.Tick(0.02); // one physics step per frame
+        s = motor->GetExternalForce().z;
+    }
+    EXPECT_NEAR(seen[0], 0.25f, 1e-5f);
+    EXPECT_NEAR(seen[1], 0.50f, 1e-5f);
+    EXPECT_NEAR(seen[3], 1.00f, 1e-5f);
+    EXPECT_NEAR(seen[5], 1.00f, 1e-5f); // nothing after the fourth step
+    motor->Stop();
+    motor->AddSoftForce({0, 0, 1.0f}, 4);
+    motor->StopSoftForce();
+    runtime.Tick(0.02);
+    EXPECT_EQ(motor->GetExternalForce().z, 0.0f);
+}
+
+TEST_F(PlayerFixture, LandingSendsFallImpactWithTheFallSpeed) {
+    Frames(30); // settle on the floor
+    std::vector<float> impacts;
+    framework::HubGroup group = hub->Register();
+    group.OnMessage<float>(hub->FallImpact, [&](float v) { impacts.push_back(v); });
+    player->GetTransform()->SetPosition({0, 5, 0});
+    motor->Stop();
+    for (int i = 0; i < 120 && impacts.empty(); ++i) {
+        runtime.Tick(0.02);
+    }
+    ASSERT_EQ(impacts.size(), 1u);
+    // About sqrt(2 g h) per second over five units, in units per step.
+    const float expected = std::sqrt(2.0f * 9.81f * 5.0f) * 0.02f;
+    EXPECT_NEAR(impacts[0], expected, 0.02f);
+    EXPECT_TRUE(motor->Grounded());
+}
+
+TEST_F(PlayerFixture, WalkSprintJumpAndCrouchSpeeds) {
+    Frames(10);
+    device.axes["Vertical"] = 1;
+    Frames(120);
+    const float walk = HorizontalSpeed();
+    device.buttons["Run"] = true;
+    Frames(180);
+    const float sprint = HorizontalSpeed();
+    EXPECT_TRUE(hub->Run.Active());
+    device.buttons["Run"] = false;
+    device.axes["Vertical"] = 0;
+    Frames(120);
+    device.buttons["Jump"] = true;
+    const float groundY = player->GetTransform()->GetPosition().y;
+    float top = groundY;
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        top = std::max(top, player->GetTransform()->GetPosition().y);
+    }
+    device.buttons["Jump"] = false;
+    Frames(30);
+    device.buttons["Crouch"] = true;
+    device.axes["Vertical"] = 1;
+    Frames(120);
+    const float crouch = HorizontalSpeed();
+    auto* capsule = motor->GetCapsule();
+    EXPECT_NEAR(capsule->GetHeight(), 1.0f, 1e-4f);
+    device.buttons["Crouch"] = false;
+    Frames(5);
+    EXPECT_NEAR(capsule->GetHeight(), 2.0f, 1e-4f);
+
+    EXPECT_NEAR(walk, 8.8f, 0.5f);
+    EXPECT_NEAR(sprint, 22.0f, 1.0f);
+    EXPECT_GT(sprint, 20.0f); // the slide build-up threshold is reachable
+    EXPECT_NEAR(top - groundY, 1.24f, 0.15f);
+    EXPECT_NEAR(crouch, 3.5f, 0.5f);
+}
+
+TEST_F(PlayerFixture, GameplayInputFlagFreezesMoveAndLook) {
+    Frames(10);
+    auto* camera = player->GetComponentInChildren<framework::FirstPersonCamera>();
+    ASSERT_NE(camera, nullptr);
+    hub->InputAllowGameplay.Set(false);
+    device.axes["Vertical"] = 1;
+    device.axes["Mouse X"] = 3;
+    device.buttons["Jump"] = true;
+    const Vector3 start = player->GetTransform()->GetPosition();
+    const float yaw = camera->GetRotation().y;
+    Frames(60);
+    EXPECT_LT((player->GetTransform()->GetPosition() - start).Magnitude(), 0.01f);
+    EXPECT_EQ(camera->GetRotation().y, yaw);
+    EXPECT_FALSE(hub->Jump.Active());
+    hub->InputAllowGameplay.Set(true);
+    Frames(30);
+    EXPECT_GT((player->GetTransform()->GetPosition() - start).Magnitude(), 1.0f);
+    EXPECT_NE(camera->GetRotation().y, yaw);
+}
+
+TEST_F(PlayerFixture, HeldTouchButtonIsActiveUntilTheFrameAfterRelease) {
+    auto* object = engine::GameObject::Create("JumpButton");
+    auto* button = object->AddComponent<framework::TouchButton>();
+    button->ButtonNames = {"Fun"};
+    Frames(1);
+    button->Press();
+    Frames(1);
+    EXPECT_TRUE(engine::Input::GetButtonDown("Fun"));
+    EXPECT_TRUE(engine::Input::GetButtonAny("Fun"));
+    Frames(3);
+    EXPECT_FALSE(engine::Input::GetButtonDown("Fun"));
+    EXPECT_TRUE(engine::Input::GetButtonAny("Fun")); // held
+    button->Release();
+    Frames(1);
+    EXPECT_FALSE(engine::Input::GetButton("Fun"));
+    EXPECT_TRUE(engine::Input::GetButtonUp("Fun"));
+    EXPECT_TRUE(engine::Input::GetButtonAny("Fun")); // the release frame counts
+    Frames(1);
+    EXPECT_FALSE(engine::Input::GetButtonAny("Fun"));
+    // A disabled touch interface silences every touch control.
+    auto* touch = engine::GameObject::Create("TouchUI")->AddComponent<framework::TouchInterface>();
+    button->Press();
+    touch->SetEnabled(false);
+    Frames(1);
+    EXPECT_FALSE(engine::Input::GetButtonAny("Fun"));
+    touch->SetEnabled(true);
+    Frames(1);
+    EXPECT_TRUE(engine::Input::GetButton("Fun"));
+}
+
+TEST_F(PlayerFixture, RunningPlayerAllocatesNothingPerFrame) {
+    device.axes["Vertical"] = 1;
+    device.axes["Mouse X"] = 0.5f;
+    device.buttons["Run"] = true;
+    Frames(120); // reach steady state: states applied, names interned
+    testing_support::AllocationScope scope;
+    Frames(100);
+    EXPECT_EQ(scope.Count(), 0u);
+}
+
+} // namespace
+} // namespace framework_test
