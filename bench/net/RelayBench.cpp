@@ -2,6 +2,11 @@
 // rooms of five players each streaming at 10 Hz, one player per room sending
 // round-trip probes at 10 Hz. Prints relayed messages per server CPU-second,
 // round-trip p99 and the rooms one core would hold. Run by hand.
+//
+// Both runs send the same way: every 100 ms all players send in one pass of
+// the client loop. The server's cost per message depends on how many arrive
+// together (ENet packs what it relays to one peer into one datagram), so the
+// two sides must not differ in that.
 #include "netservice/EnetClientTransport.h"
 #include "netservice/EnetInit.h"
 #include "netservice/NetworkClient.h"
@@ -171,9 +176,12 @@ Result RunRooms(int rooms) {
     std::vector<Streamer> streamers(static_cast<size_t>(rooms * kPlayers));
     std::vector<double> rtts;
     std::vector<double> probeSent(static_cast<size_t>(rooms), 0);
+    // One clock reading per pass, so players whose streams fall due together
+    // send in the same pass, as the raw clients do.
     auto serviceAll = [&] {
+        const double now = Seconds();
         for (auto& c : clients) {
-            c->Service();
+            c->Service(now);
         }
     };
     auto waitFor = [&](auto done) {
@@ -228,6 +236,9 @@ Result RunRooms(int rooms) {
             });
         }
     }
+    // A pause longer than two stream intervals puts every player's next
+    // stream in the first pass that follows.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const double start = Seconds();
     const double cpu0 = ThreadCpuSeconds(srv->ThreadHandle());
     double next = start;

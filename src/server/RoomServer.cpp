@@ -1,5 +1,6 @@
 #include "server/RoomServer.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -19,10 +20,6 @@ std::string LobbyKey(const std::string& region, const std::string& version) {
     // The version may hold any character but a newline is as good as any
     // separator: both parts are bounded strings checked by the decoder.
     return region + '\n' + version;
-}
-
-int MessageKindOf(const json& body) {
-    return body.value("k", 0);
 }
 
 } // namespace
@@ -78,6 +75,19 @@ void RoomServer::OnReceived(PeerId id, Channel channel, std::span<const uint8_t>
         ++m_Stats.rateLimited;
         peer.droppedThisSecond = true;
         return;
+    }
+    // Calls, events and streams are most of the traffic: they are checked
+    // from their bytes and passed on without a decode.
+    netservice::RelayMessage relay;
+    switch (netservice::ReadRelayMessage(bytes, relay)) {
+    case netservice::RelayRead::Relay:
+        Relay(peer, channel, relay);
+        return;
+    case netservice::RelayRead::Malformed:
+        ++m_Stats.malformed;
+        return;
+    case netservice::RelayRead::Other:
+        break;
     }
     std::optional<Message> message = netservice::DecodeMessage(bytes, netservice::Sender::Client);
     if (!message) {
@@ -153,17 +163,13 @@ void RoomServer::Handle(Peer& peer, const Message& message, double now) {
     case MessageKind::LoadLevel:
         HandleLoadLevel(peer, body);
         break;
-    case MessageKind::Rpc:
-        HandleRpc(peer, body);
-        break;
-    case MessageKind::RaiseEvent:
-        HandleEvent(peer, body);
-        break;
     case MessageKind::Instantiate:
         HandleInstantiate(peer, body);
         break;
+    case MessageKind::Rpc:
+    case MessageKind::RaiseEvent:
     case MessageKind::Stream:
-        HandleStream(peer, body);
+        PARKOUR_ASSERT(false, "relayed kinds never reach the decoder");
         break;
     default:
         Refuse(peer, "a server message");
@@ -480,13 +486,36 @@ void RoomServer::HandleLoadLevel(Peer& peer, const json& body) {
     SendToRoom(room, level, peer.actor);
 }
 
-void RoomServer::HandleRpc(Peer& peer, const json& body) {
+void RoomServer::Relay(Peer& peer, Channel channel, const netservice::RelayMessage& message) {
+    // Events may go unreliable and streams on any channel; calls keep order.
+    if (channel != Channel::Reliable && message.kind == MessageKind::Rpc) {
+        ++m_Stats.malformed;
+        return;
+    }
+    if (!peer.welcomed) {
+        Refuse(peer, "a message before the handshake");
+        return;
+    }
+    switch (message.kind) {
+    case MessageKind::Rpc:
+        RelayRpc(peer, message);
+        break;
+    case MessageKind::RaiseEvent:
+        RelayEvent(peer, message);
+        break;
+    default:
+        RelayStream(peer, message);
+        break;
+    }
+}
+
+void RoomServer::RelayRpc(Peer& peer, const netservice::RelayMessage& message) {
     if (peer.room == nullptr) {
         Refuse(peer, "a call outside a room");
         return;
     }
     Room& room = *peer.room;
-    const int viewId = static_cast<int>(netservice::IntField(body, "view"));
+    const int viewId = static_cast<int>(message.view);
     // Calls on an instantiated object are its owner's; scene views are shared.
     if (viewId >= netservice::kViewsPerActor) {
         const RoomObject* object = room.FindObject(viewId);
@@ -495,55 +524,67 @@ void RoomServer::HandleRpc(Peer& peer, const json& body) {
             return;
         }
     }
-    const auto target = static_cast<netservice::RpcTarget>(netservice::IntField(body, "t"));
-    json call = netservice::MakeMessage(MessageKind::RpcCall);
-    call["s"] = peer.actor;
-    call["view"] = viewId;
-    call["m"] = body["m"];
-    if (auto it = body.find("args"); it != body.end()) {
-        call["args"] = *it;
+    const auto target = static_cast<netservice::RpcTarget>(message.target);
+    if (target == netservice::RpcTarget::AllBuffered &&
+        room.buffered.size() >= m_Config.maxBufferedCallsPerRoom) {
+        Refuse(peer, "a buffered call past maxBufferedCallsPerRoom");
+        return;
     }
+    netservice::WriteRelayedMessage(message, peer.actor, m_Encoded);
     if (target == netservice::RpcTarget::AllBuffered) {
-        if (room.buffered.size() >= m_Config.maxBufferedCallsPerRoom) {
-            Refuse(peer, "a buffered call past maxBufferedCallsPerRoom");
-            return;
-        }
         BufferedCall kept;
         kept.sender = peer.actor;
         kept.viewId = viewId;
-        netservice::EncodeMessage(call, kept.message);
+        kept.message = m_Encoded; // kept for later joiners: a copy of its own
         room.buffered.push_back(std::move(kept));
     }
     // The sender runs its own copy of an All call locally.
-    SendToRoom(room, call, peer.actor);
+    RelayToRoom(room, peer.actor, Channel::Reliable);
 }
 
-void RoomServer::HandleEvent(Peer& peer, const json& body) {
+void RoomServer::RelayEvent(Peer& peer, const netservice::RelayMessage& message) {
     if (peer.room == nullptr) {
         Refuse(peer, "an event outside a room");
         return;
     }
     Room& room = *peer.room;
-    json event = netservice::MakeMessage(MessageKind::Event);
-    event["s"] = peer.actor;
-    event["code"] = body["code"];
-    if (auto it = body.find("c"); it != body.end()) {
-        event["c"] = *it;
-    }
-    const Channel channel =
-        netservice::BoolField(body, "rel", true) ? Channel::Reliable : Channel::Unreliable;
-    switch (static_cast<netservice::ReceiverGroup>(netservice::IntField(body, "r"))) {
+    netservice::WriteRelayedMessage(message, peer.actor, m_Encoded);
+    const Channel channel = message.reliable ? Channel::Reliable : Channel::Unreliable;
+    switch (static_cast<netservice::ReceiverGroup>(message.receivers)) {
     case netservice::ReceiverGroup::Others:
-        SendToRoom(room, event, peer.actor, channel);
+        RelayToRoom(room, peer.actor, channel);
         break;
     case netservice::ReceiverGroup::All:
-        SendToRoom(room, event, 0, channel);
+        RelayToRoom(room, 0, channel);
         break;
-    case netservice::ReceiverGroup::MasterClient:
-        SendTo(room.actors.at(room.master), event, channel);
+    case netservice::ReceiverGroup::MasterClient: {
+        const PeerId master = room.actors.at(room.master);
+        m_Output.Send(std::span<const PeerId>(&master, 1), channel, m_Encoded);
         ++m_Stats.relayed;
         break;
     }
+    }
+}
+
+void RoomServer::RelayStream(Peer& peer, const netservice::RelayMessage& message) {
+    if (peer.room == nullptr) {
+        Refuse(peer, "a stream outside a room");
+        return;
+    }
+    Room& room = *peer.room;
+    const int viewId = static_cast<int>(message.view);
+    bool allowed = false;
+    if (viewId < netservice::kViewsPerActor) {
+        allowed = room.master == peer.actor; // scene views stream from the master
+    } else if (const RoomObject* object = room.FindObject(viewId)) {
+        allowed = object->owner == peer.actor;
+    }
+    if (!allowed) {
+        Refuse(peer, "a stream for a view the sender does not own");
+        return;
+    }
+    netservice::WriteRelayedMessage(message, peer.actor, m_Encoded);
+    RelayToRoom(room, peer.actor, Channel::Stream);
 }
 
 void RoomServer::HandleInstantiate(Peer& peer, const json& body) {
@@ -584,30 +625,6 @@ void RoomServer::HandleInstantiate(Peer& peer, const json& body) {
     SendToRoom(room, made, peer.actor);
 }
 
-void RoomServer::HandleStream(Peer& peer, const json& body) {
-    if (peer.room == nullptr) {
-        Refuse(peer, "a stream outside a room");
-        return;
-    }
-    Room& room = *peer.room;
-    const int viewId = static_cast<int>(netservice::IntField(body, "view"));
-    bool allowed = false;
-    if (viewId < netservice::kViewsPerActor) {
-        allowed = room.master == peer.actor; // scene views stream from the master
-    } else if (const RoomObject* object = room.FindObject(viewId)) {
-        allowed = object->owner == peer.actor;
-    }
-    if (!allowed) {
-        Refuse(peer, "a stream for a view the sender does not own");
-        return;
-    }
-    json data = netservice::MakeMessage(MessageKind::StreamData);
-    data["s"] = peer.actor;
-    data["view"] = viewId;
-    data["d"] = body["d"];
-    SendToRoom(room, data, peer.actor, Channel::Stream);
-}
-
 void RoomServer::SendTo(PeerId peer, const json& message, Channel channel) {
     netservice::EncodeMessage(message, m_Encoded);
     m_Output.Send(std::span<const PeerId>(&peer, 1), channel, m_Encoded);
@@ -618,24 +635,30 @@ void RoomServer::SendEncoded(std::span<const PeerId> peers, std::span<const uint
     m_Output.Send(peers, channel, bytes);
 }
 
-void RoomServer::SendToRoom(const Room& room, const json& message, int exceptActor,
-                            Channel channel) {
+bool RoomServer::RoomTargets(const Room& room, int exceptActor) {
     m_Targets.clear();
     for (const auto& [actor, id] : room.actors) {
         if (actor != exceptActor) {
             m_Targets.push_back(id);
         }
     }
-    if (m_Targets.empty()) {
+    return !m_Targets.empty();
+}
+
+void RoomServer::SendToRoom(const Room& room, const json& message, int exceptActor,
+                            Channel channel) {
+    if (!RoomTargets(room, exceptActor)) {
         return;
     }
-    const int kind = MessageKindOf(message);
-    if (kind == static_cast<int>(MessageKind::RpcCall) ||
-        kind == static_cast<int>(MessageKind::Event) ||
-        kind == static_cast<int>(MessageKind::StreamData)) {
-        m_Stats.relayed += m_Targets.size();
-    }
     netservice::EncodeMessage(message, m_Encoded);
+    m_Output.Send(m_Targets, channel, m_Encoded);
+}
+
+void RoomServer::RelayToRoom(const Room& room, int exceptActor, Channel channel) {
+    if (!RoomTargets(room, exceptActor)) {
+        return;
+    }
+    m_Stats.relayed += m_Targets.size();
     m_Output.Send(m_Targets, channel, m_Encoded);
 }
 

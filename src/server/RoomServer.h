@@ -1,6 +1,7 @@
 #pragma once
 
 #include "netservice/Message.h"
+#include "netservice/RelayMessage.h"
 #include "server/LobbyDirectory.h"
 #include "server/Room.h"
 #include "server/ServerConfig.h"
@@ -74,10 +75,12 @@ private:
     void HandleHello(Peer& peer, const nlohmann::json& body);
     void HandleCreate(Peer& peer, const nlohmann::json& body, double now);
     void HandleJoin(Peer& peer, const nlohmann::json& body, double now);
-    void HandleRpc(Peer& peer, const nlohmann::json& body);
-    void HandleEvent(Peer& peer, const nlohmann::json& body);
     void HandleInstantiate(Peer& peer, const nlohmann::json& body);
-    void HandleStream(Peer& peer, const nlohmann::json& body);
+    // Calls, events and streams: checked and passed on from their bytes.
+    void Relay(Peer& peer, netservice::Channel channel, const netservice::RelayMessage& message);
+    void RelayRpc(Peer& peer, const netservice::RelayMessage& message);
+    void RelayEvent(Peer& peer, const netservice::RelayMessage& message);
+    void RelayStream(Peer& peer, const netservice::RelayMessage& message);
     void HandleLoadLevel(Peer& peer, const nlohmann::json& body);
     void HandleRoomFlags(Peer& peer, const nlohmann::json& body);
     void HandleProperties(Peer& peer, const nlohmann::json& body);
@@ -94,6 +97,10 @@ private:
     // Sends to every member of room except the one given (0: nobody).
     void SendToRoom(const Room& room, const nlohmann::json& message, int exceptActor,
                     netservice::Channel channel = netservice::Channel::Reliable);
+    // Sends m_Encoded to the room like SendToRoom and counts it as relayed.
+    void RelayToRoom(const Room& room, int exceptActor, netservice::Channel channel);
+    // Fills m_Targets with the room's peers but the one given; false when none.
+    bool RoomTargets(const Room& room, int exceptActor);
     void JoinFailed(Peer& peer, netservice::JoinError error, const char* text);
     void Refuse(Peer& peer, const char* what);
 
