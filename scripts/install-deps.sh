@@ -8,7 +8,7 @@ packages=(
   libbullet-dev libenet-dev nlohmann-json3-dev libsqlite3-dev
   libsdl2-dev libimgui-dev libstb-dev fonts-wqy-microhei libopenal-dev
   libcli11-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri libegl1 clang libclang-rt-14-dev
+  xvfb xauth libgl1-mesa-dri libegl1 libgl-dev clang libclang-rt-14-dev
 )
 
 missing=()

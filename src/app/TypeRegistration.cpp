@@ -4,6 +4,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/UiTypes.h"
 #include "framework/FrameworkTypes.h"
@@ -14,6 +15,7 @@ namespace app {
 void RegisterAllTypes() {
     engine::RegisterSceneTypes();
     engine::RegisterPhysicsTypes();
+    engine::RegisterRenderTypes();
     engine::ui::RegisterUiTypes();
     engine::RegisterAudioTypes();
     engine::RegisterAnimationTypes();

@@ -160,65 +160,46 @@ GameObject* Builder::Build(const Json& entry, Transform* parent, int depth) {
     return object;
 }
 
+// Reads one optional property of an object entry; a value that does not
+// fit (or fails the check) is reported with what was expected.
+template <typename T, typename Apply, typename Check>
+void ReadProperty(SceneLoadContext& ctx, const Json& entry, const char* key, const char* expected,
+                  Apply apply, Check check) {
+    auto it = entry.find(key);
+    if (it == entry.end()) {
+        return;
+    }
+    T value{};
+    if (reflect::FieldCodec<T>::Read(*it, value, ctx) && check(value)) {
+        apply(value);
+    } else {
+        ctx.Error("'" + std::string(key) + "' must be " + expected);
+    }
+}
+
+template <typename T, typename Apply>
+void ReadProperty(SceneLoadContext& ctx, const Json& entry, const char* key, const char* expected,
+                  Apply apply) {
+    ReadProperty<T>(ctx, entry, key, expected, apply, [](const T&) { return true; });
+}
+
 void Builder::ApplyProperties(const Json& entry, GameObject& object) {
-    reflect::LoadContext& ctx = m_Ctx;
-    if (auto it = entry.find("name"); it != entry.end()) {
-        std::string name;
-        if (reflect::FieldCodec<std::string>::Read(*it, name, ctx)) {
-            object.SetName(std::move(name));
-        } else {
-            m_Ctx.Error("'name' must be a string");
-        }
-    }
-    if (auto it = entry.find("tag"); it != entry.end()) {
-        std::string tag;
-        if (reflect::FieldCodec<std::string>::Read(*it, tag, ctx)) {
-            object.SetTag(std::move(tag));
-        } else {
-            m_Ctx.Error("'tag' must be a string");
-        }
-    }
-    if (auto it = entry.find("layer"); it != entry.end()) {
-        int layer = 0;
-        if (reflect::FieldCodec<int>::Read(*it, layer, ctx) && layer >= 0 && layer < 32) {
-            object.SetLayer(layer);
-        } else {
-            m_Ctx.Error("'layer' must be a number from 0 to 31");
-        }
-    }
-    if (auto it = entry.find("active"); it != entry.end()) {
-        bool active = true;
-        if (reflect::FieldCodec<bool>::Read(*it, active, ctx)) {
-            object.SetActiveSelfDormant(active);
-        } else {
-            m_Ctx.Error("'active' must be true or false");
-        }
-    }
     Transform& t = *object.GetTransform();
-    if (auto it = entry.find("position"); it != entry.end()) {
-        Vector3 v;
-        if (reflect::FieldCodec<Vector3>::Read(*it, v, ctx)) {
-            t.SetLocalPosition(v);
-        } else {
-            m_Ctx.Error("'position' must be [x, y, z]");
-        }
-    }
-    if (auto it = entry.find("rotation"); it != entry.end()) {
-        Quaternion q;
-        if (reflect::FieldCodec<Quaternion>::Read(*it, q, ctx)) {
-            t.SetLocalRotation(q);
-        } else {
-            m_Ctx.Error("'rotation' must be Euler degrees [x, y, z] or [x, y, z, w]");
-        }
-    }
-    if (auto it = entry.find("scale"); it != entry.end()) {
-        Vector3 v;
-        if (reflect::FieldCodec<Vector3>::Read(*it, v, ctx)) {
-            t.SetLocalScale(v);
-        } else {
-            m_Ctx.Error("'scale' must be [x, y, z]");
-        }
-    }
+    ReadProperty<std::string>(m_Ctx, entry, "name", "a string",
+                              [&](std::string& v) { object.SetName(std::move(v)); });
+    ReadProperty<std::string>(m_Ctx, entry, "tag", "a string",
+                              [&](std::string& v) { object.SetTag(std::move(v)); });
+    ReadProperty<int>(
+        m_Ctx, entry, "layer", "a number from 0 to 31", [&](int v) { object.SetLayer(v); },
+        [](int v) { return v >= 0 && v < 32; });
+    ReadProperty<bool>(m_Ctx, entry, "active", "true or false",
+                       [&](bool v) { object.SetActiveSelfDormant(v); });
+    ReadProperty<Vector3>(m_Ctx, entry, "position", "[x, y, z]",
+                          [&](const Vector3& v) { t.SetLocalPosition(v); });
+    ReadProperty<Quaternion>(m_Ctx, entry, "rotation", "Euler degrees [x, y, z] or [x, y, z, w]",
+                             [&](const Quaternion& q) { t.SetLocalRotation(q); });
+    ReadProperty<Vector3>(m_Ctx, entry, "scale", "[x, y, z]",
+                          [&](const Vector3& v) { t.SetLocalScale(v); });
 }
 
 void Builder::AddComponents(const Json& list, GameObject& object) {

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "engine/core/Log.h"
+#include "engine/math/Vector2.h"
+#include "engine/scene/Handle.h"
+#include "engine/ui/UiRect.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct ImFont;
+
+namespace framework {
+class TouchControl;
+}
+
+namespace engine {
+class Component;
+class GameObject;
+namespace ui {
+class Canvas;
+}
+} // namespace engine
+
+namespace app {
+
+class TextureCache;
+
+// Draws the canvases of the UI layer with ImGui and hands the player's
+// clicks, slider drags, list picks and typing back to the widgets; also the
+// on-screen touch controls and the developer log overlay. Lives while the
+// window's GL context does; everything runs on the main thread.
+class UiLayer {
+public:
+    UiLayer() = default;
+    ~UiLayer();
+    UiLayer(const UiLayer&) = delete;
+    UiLayer& operator=(const UiLayer&) = delete;
+
+    // Sets up ImGui on the window's GL context with the CJK font.
+    bool Init(SDL_Window* window, void* glContext, std::string& error);
+    void Shutdown();
+
+    // One SDL event; true when a widget took it (the game must not see it).
+    bool HandleEvent(const SDL_Event& event, engine::Vector2 windowSize);
+    // Draws the frame's UI over the scene (call after the scene is drawn).
+    void Draw(engine::Vector2 windowSize, TextureCache& textures, bool showTouchControls);
+
+    void ToggleDeveloperOverlay() { m_ShowLog = !m_ShowLog; }
+    bool IsDeveloperOverlayShown() const { return m_ShowLog; }
+    // True while a text field has the keyboard (keys must not move the player).
+    bool HasTextFocus() const { return m_Focused.Get() != nullptr; }
+    // While the pointer turns the view, clicks do not reach the widgets.
+    void SetPointerCaptured(bool captured) { m_PointerCaptured = captured; }
+
+private:
+    struct Hit {
+        engine::Handle<engine::Component> widget;
+        engine::ui::Rect rect; // screen pixels, y up
+    };
+    // An open dropdown or popup list: its entries drawn under it.
+    struct OpenList {
+        engine::Handle<engine::Component> widget;
+        engine::ui::Rect rect;
+        float rowHeight = 0;
+        int count = 0;
+    };
+
+    void CollectCanvases();
+    void DrawObject(const engine::GameObject& object, engine::Vector2 screen, float scale,
+                    TextureCache& textures);
+    void DrawOpenList(engine::Vector2 screen);
+    void DrawTouchControls(engine::Vector2 screen);
+    void DrawDeveloperOverlay();
+    void PullLogLines();
+    const std::string& VisibleText(const class engine::Component& text);
+
+    bool PointerDown(engine::Vector2 position, engine::Vector2 screen);
+    void PointerMove(engine::Vector2 position);
+    void PointerUp(engine::Vector2 position);
+    bool HitWidget(engine::Vector2 position, engine::Vector2 screen, Hit& hit);
+    bool HitObject(const engine::GameObject& object, engine::Vector2 position,
+                   engine::Vector2 screen, Hit& hit);
+    bool HitOpenList(engine::Vector2 position);
+    void Focus(engine::Component* field);
+
+    bool m_Ready = false;
+    ImFont* m_Font = nullptr;
+    float m_FontPixels = 32.0f;
+    std::vector<engine::ui::Canvas*> m_Canvases; // reused each frame
+    std::vector<framework::TouchControl*> m_TouchControls;
+    struct CachedText {
+        uint32_t version = 0;
+        std::string visible;
+    };
+    std::unordered_map<uint64_t, CachedText> m_Texts; // by object id and generation
+    Hit m_Pressed;
+    bool m_Dragging = false;
+    OpenList m_Open;
+    engine::Handle<engine::Component> m_Focused;
+    engine::LogCapture m_LogCapture;
+    std::deque<std::string> m_LogLines;
+    bool m_ShowLog = false;
+    bool m_PointerCaptured = false;
+    bool m_ScrollLog = false;
+};
+
+} // namespace app
