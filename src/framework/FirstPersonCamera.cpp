@@ -80,8 +80,11 @@ void FirstPersonCamera::SyncFromPlayer() {
         return;
     }
     const float yaw = player->GetEulerAngles().y;
-    if (engine::Mathf::Abs(engine::Mathf::DeltaAngle(yaw, m_AppliedYaw)) > 0.01f) {
-        m_Yaw = yaw;
+    const float turned = engine::Mathf::DeltaAngle(m_AppliedYaw, yaw);
+    if (engine::Mathf::Abs(turned) > 0.01f) {
+        // Follow by the turn, not the euler angle (0..360): the yaw stays
+        // continuous with the limits that were centred on it.
+        m_Yaw += turned;
         m_AppliedYaw = yaw;
     }
 }

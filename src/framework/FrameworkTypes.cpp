@@ -9,6 +9,7 @@
 #include "framework/PlayerEventHub.h"
 #include "framework/PlayerInput.h"
 #include "framework/Respawner.h"
+#include "framework/SimpleHud.h"
 #include "framework/TouchControls.h"
 #include "framework/WeaponHandler.h"
 

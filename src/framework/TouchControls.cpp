@@ -135,6 +135,11 @@ void TouchLookPad::Feed(engine::InputFeed& feed) {
         m_LastFed = m_TouchPosition;
         feed.AddAxis("Mouse X", delta.x * RotationSensitivity.x * kPixelsToLook);
         feed.AddAxis("Mouse Y", delta.y * RotationSensitivity.y * kPixelsToLook);
+    }
+}
+
+void TouchLookPad::FeedLate(engine::InputFeed& feed) {
+    if (m_Touched || !TouchInterface::IsOn()) {
         return;
     }
     FirstPersonCamera* camera = Camera.Get();
@@ -155,8 +160,20 @@ void TouchButton::Reflect(engine::reflect::TypeBuilder<TouchButton>& type) {
     type.Field("ButtonNames", &TouchButton::ButtonNames);
 }
 
+void TouchButton::TouchDown(engine::Vector2 position) {
+    TouchControl::TouchDown(position);
+    m_TapPending = true;
+}
+
+void TouchButton::OnDisable() {
+    TouchControl::OnDisable();
+    m_TapPending = false;
+}
+
 void TouchButton::Feed(engine::InputFeed& feed) {
-    if (!m_Touched || !TouchInterface::IsOn()) {
+    const bool tapped = m_TapPending;
+    m_TapPending = false;
+    if ((!m_Touched && !tapped) || !TouchInterface::IsOn()) {
         return;
     }
     for (const std::string& name : ButtonNames) {

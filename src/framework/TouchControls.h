@@ -96,6 +96,8 @@ public:
 
     void TouchDown(engine::Vector2 position) override;
     void Feed(engine::InputFeed& feed) override;
+    // Auto-pitch, once the movement stick has fed this frame.
+    void FeedLate(engine::InputFeed& feed) override;
 
 private:
     engine::Vector2 m_LastFed;
@@ -111,7 +113,15 @@ public:
     static void Reflect(engine::reflect::TypeBuilder<TouchButton>& type);
     void Press() { TouchDown(m_TouchPosition); }
     void Release() { TouchUp(); }
+    void TouchDown(engine::Vector2 position) override;
     void Feed(engine::InputFeed& feed) override;
+
+protected:
+    void OnDisable() override;
+
+private:
+    // A tap that began and ended between two polls still presses once.
+    bool m_TapPending = false;
 };
 
 } // namespace framework

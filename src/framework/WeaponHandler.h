@@ -1,6 +1,8 @@
 #pragma once
 
 #include "framework/HubGroup.h"
+// SimpleHud used to live here; includers of this header still get it.
+#include "framework/SimpleHud.h"
 #include "framework/StatefulComponent.h"
 
 namespace framework {
@@ -27,22 +29,6 @@ protected:
 private:
     engine::Handle<PlayerEventHub> m_Hub;
     HubGroup m_Group;
-};
-
-// The framework's simple HUD: the help tips and whether they show.
-class SimpleHud : public engine::Component {
-    PARKOUR_COMPONENT(SimpleHud, engine::Component)
-
-public:
-    bool ShowTips = true;
-    static void Reflect(engine::reflect::TypeBuilder<SimpleHud>& type);
-
-    void SetTip(std::string tip) { m_Tip = std::move(tip); }
-    // The tip on screen: empty while tips are switched off.
-    const std::string& VisibleTip() const;
-
-private:
-    std::string m_Tip;
 };
 
 } // namespace framework

@@ -39,7 +39,13 @@ bool ParseClip(const nlohmann::json& json, AnimationClip& clip, std::string& err
         return false;
     }
     clip.length = json["length"].get<float>();
-    clip.loop = json.value("loop", false);
+    if (json.contains("loop")) {
+        if (!json["loop"].is_boolean()) {
+            error = "\"loop\" is true or false";
+            return false;
+        }
+        clip.loop = json["loop"].get<bool>();
+    }
     if (!json.contains("curves")) {
         return true;
     }
@@ -51,6 +57,11 @@ bool ParseClip(const nlohmann::json& json, AnimationClip& clip, std::string& err
         AnimationCurve curve;
         if (!item.is_object() || !item.contains("keys") || !item["keys"].is_array()) {
             error = "a curve needs \"keys\"";
+            return false;
+        }
+        if ((item.contains("path") && !item["path"].is_string()) ||
+            (item.contains("property") && !item["property"].is_string())) {
+            error = "a curve's \"path\" and \"property\" are strings";
             return false;
         }
         curve.path = item.value("path", std::string());
@@ -113,7 +124,13 @@ const AnimationClip* AnimationClip::Find(std::string_view name) {
 const AnimationClip* AnimationClip::Register(AnimationClip clip) {
     auto owned = std::make_unique<AnimationClip>(std::move(clip));
     const AnimationClip* result = owned.get();
-    Cache()[owned->name] = std::move(owned);
+    std::unique_ptr<AnimationClip>& slot = Cache()[owned->name];
+    if (slot != nullptr) {
+        // Animations may still play the old one: keep it alive.
+        static std::vector<std::unique_ptr<AnimationClip>> retired;
+        retired.push_back(std::move(slot));
+    }
+    slot = std::move(owned);
     return result;
 }
 

@@ -138,6 +138,34 @@ void Animator::LateUpdate() {
     }
 }
 
+namespace {
+// An optional member of a content object: false when it is there with the
+// wrong type (the caller reports it), out untouched when it is absent.
+bool ReadString(const nlohmann::json& j, const char* key, std::string& out) {
+    const auto it = j.find(key);
+    if (it == j.end()) {
+        return true;
+    }
+    if (!it->is_string()) {
+        return false;
+    }
+    out = it->get<std::string>();
+    return true;
+}
+
+bool ReadNumber(const nlohmann::json& j, const char* key, float& out) {
+    const auto it = j.find(key);
+    if (it == j.end()) {
+        return true;
+    }
+    if (!it->is_number()) {
+        return false;
+    }
+    out = it->get<float>();
+    return true;
+}
+} // namespace
+
 void Animator::Load() {
     const std::string where = GetGameObject()->GetPath();
     if (!ContentPaths::IsSafeName(controller)) {
@@ -156,10 +184,16 @@ void Animator::Load() {
         Debug::LogFormat("{}: an animator controller needs a \"states\" list", path);
         return;
     }
+    // Bad entries are reported and skipped; the rest of the machine loads.
     for (const auto& s : json["states"]) {
-        if (s.is_object() && s.contains("name") && s["name"].is_string()) {
-            m_States.push_back({s["name"].get<std::string>(), s.value("clip", std::string())});
+        State state;
+        if (!s.is_object() || !s.contains("name") || !s["name"].is_string() ||
+            !ReadString(s, "clip", state.clip)) {
+            Debug::LogFormat("{}: a state needs a \"name\" and may name a \"clip\"", path);
+            continue;
         }
+        state.name = s["name"].get<std::string>();
+        m_States.push_back(std::move(state));
     }
     auto stateIndex = [this](const std::string& name) {
         for (size_t i = 0; i < m_States.size(); ++i) {
@@ -171,60 +205,73 @@ void Animator::Load() {
     };
     if (json.contains("transitions") && json["transitions"].is_array()) {
         for (const auto& t : json["transitions"]) {
-            if (!t.is_object()) {
-                continue;
-            }
-            Transition transition;
-            const std::string from = t.value("from", std::string("Any"));
-            transition.from = from == "Any" ? -1 : stateIndex(from);
-            transition.to = stateIndex(t.value("to", std::string()));
-            transition.duration = t.value("duration", 0.0f);
-            if (transition.from == -2 || transition.to < 0) {
-                Debug::LogFormat("{}: a transition names an unknown state", path);
-                continue;
-            }
-            bool ok = true;
-            for (const auto& c : t.value("conditions", nlohmann::json::array())) {
-                Condition condition;
-                const std::string mode = c.value("mode", std::string("if"));
-                Kind kind = Kind::Bool;
-                if (mode == "if") {
-                    condition.mode = Condition::Mode::If;
-                } else if (mode == "ifNot") {
-                    condition.mode = Condition::Mode::IfNot;
-                } else if (mode == "greater" || mode == "less") {
-                    condition.mode =
-                        mode == "greater" ? Condition::Mode::Greater : Condition::Mode::Less;
-                    kind = Kind::Float;
-                } else if (mode == "trigger") {
-                    condition.mode = Condition::Mode::Trigger;
-                    kind = Kind::Trigger;
-                } else {
-                    Debug::LogFormat("{}: unknown condition mode '{}'", path, mode);
-                    ok = false;
-                    break;
-                }
-                condition.threshold = c.value("threshold", 0.0f);
-                Param(c.value("parameter", std::string()), kind);
-                condition.parameter = static_cast<int>(m_Parameters.size()) - 1;
-                // Param may have found an existing one: look it up again.
-                for (size_t i = 0; i < m_Parameters.size(); ++i) {
-                    if (m_Parameters[i].name == c.value("parameter", std::string())) {
-                        condition.parameter = static_cast<int>(i);
-                    }
-                }
-                transition.conditions.push_back(condition);
-            }
-            if (ok) {
-                m_Transitions.push_back(std::move(transition));
+            if (!LoadTransition(t, stateIndex)) {
+                Debug::LogFormat("{}: a transition is malformed or names an unknown state", path);
             }
         }
     }
-    const int start =
-        stateIndex(json.value("default", m_States.empty() ? std::string() : m_States[0].name));
+    std::string initial = m_States.empty() ? std::string() : m_States[0].name;
+    if (!ReadString(json, "default", initial)) {
+        Debug::LogFormat("{}: \"default\" names a state", path);
+    }
+    const int start = stateIndex(initial);
     if (start >= 0) {
         Enter(start, 0.0f);
+    } else if (!m_States.empty()) {
+        Debug::LogFormat("{}: no state '{}'", path, initial);
+        Enter(0, 0.0f);
     }
+}
+
+template <typename StateIndex>
+bool Animator::LoadTransition(const nlohmann::json& t, const StateIndex& stateIndex) {
+    if (!t.is_object()) {
+        return false;
+    }
+    std::string from = "Any";
+    std::string to;
+    Transition transition;
+    if (!ReadString(t, "from", from) || !ReadString(t, "to", to) ||
+        !ReadNumber(t, "duration", transition.duration)) {
+        return false;
+    }
+    transition.from = from == "Any" ? -1 : stateIndex(from);
+    transition.to = stateIndex(to);
+    if (transition.from == -2 || transition.to < 0) {
+        return false;
+    }
+    if (t.contains("conditions") && !t["conditions"].is_array()) {
+        return false;
+    }
+    for (const auto& c : t.value("conditions", nlohmann::json::array())) {
+        std::string mode = "if";
+        std::string parameter;
+        Condition condition;
+        if (!c.is_object() || !ReadString(c, "mode", mode) ||
+            !ReadString(c, "parameter", parameter) ||
+            !ReadNumber(c, "threshold", condition.threshold)) {
+            return false;
+        }
+        Kind kind = Kind::Bool;
+        if (mode == "if") {
+            condition.mode = Condition::Mode::If;
+        } else if (mode == "ifNot") {
+            condition.mode = Condition::Mode::IfNot;
+        } else if (mode == "greater" || mode == "less") {
+            condition.mode = mode == "greater" ? Condition::Mode::Greater : Condition::Mode::Less;
+            kind = Kind::Float;
+        } else if (mode == "trigger") {
+            condition.mode = Condition::Mode::Trigger;
+            kind = Kind::Trigger;
+        } else {
+            return false;
+        }
+        const Parameter& p = Param(parameter, kind);
+        condition.parameter = static_cast<int>(&p - m_Parameters.data());
+        transition.conditions.push_back(condition);
+    }
+    m_Transitions.push_back(std::move(transition));
+    return true;
 }
 
 void RegisterAnimationTypes() {

@@ -2,6 +2,8 @@
 
 #include "engine/scene/Component.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +69,9 @@ private:
     Parameter& Param(std::string_view name, Kind kind);
     const Parameter* FindParam(std::string_view name) const;
     void Load();
+    // One entry of "transitions"; false when it is malformed.
+    template <typename StateIndex>
+    bool LoadTransition(const nlohmann::json& t, const StateIndex& stateIndex);
     void Enter(int state, float duration);
     bool Passes(const Transition& transition) const;
 

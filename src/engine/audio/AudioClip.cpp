@@ -76,6 +76,13 @@ const AudioClip* AudioClip::Find(std::string_view name) {
 }
 
 const AudioClip* AudioClip::Register(std::string_view name, float length) {
+    auto& cache = Cache();
+    if (auto it = cache.find(name); it != cache.end() && it->second != nullptr) {
+        // Updated in place: sources that resolved it keep a valid clip.
+        it->second->path.clear();
+        it->second->length = length;
+        return it->second.get();
+    }
     auto clip = std::make_unique<AudioClip>(AudioClip{std::string(name), std::string(), length});
     const AudioClip* result = clip.get();
     Cache()[std::string(name)] = std::move(clip);

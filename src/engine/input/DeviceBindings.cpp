@@ -18,9 +18,9 @@ std::vector<InputBinding> DefaultGamepadBindings() {
         {"ButtonA", "Jump", 0},          {"ButtonA", "JumpJ", 0},
         {"LeftStickPress", "Run", 0},    {"ButtonB", "Run", 0},
         {"ButtonX", "Crouch", 0},        {"LeftTrigger", "Zoom", 0},
-        {"ButtonY", "Fun", 0},           {"LeftStickY", "Vertical", 1},
+        {"ButtonY", "Fun", 0},           {"LeftStickY", "Vertical", -1},
         {"LeftStickX", "Horizontal", 1}, {"RightStickX", "Mouse X", 1},
-        {"RightStickY", "Mouse Y", 1},
+        {"RightStickY", "Mouse Y", -1},
     };
 }
 

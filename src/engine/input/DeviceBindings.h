@@ -18,7 +18,9 @@ struct InputBinding {
 // C crouch, right mouse zoom, F/E fun.
 std::vector<InputBinding> DefaultKeyboardBindings();
 // The gamepad layout: left stick moves, right stick looks, A jump, left
-// stick press or B run, X crouch, left trigger zoom, Y fun.
+// stick press or B run, X crouch, left trigger zoom, Y fun. Stick Y axes
+// come as the window layer reports them, growing downwards, so they drive
+// "Vertical" and "Mouse Y" negatively (stick up walks forward, looks up).
 std::vector<InputBinding> DefaultGamepadBindings();
 
 } // namespace engine

@@ -82,6 +82,9 @@ void InputSystem::PollInput() {
     for (size_t i = 0; i < m_Sources.size(); ++i) {
         m_Sources[i]->Feed(feed);
     }
+    for (size_t i = 0; i < m_Sources.size(); ++i) {
+        m_Sources[i]->FeedLate(feed);
+    }
 }
 
 int InputSystem::Intern(std::vector<std::string>& names, std::string_view name) {

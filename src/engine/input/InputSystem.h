@@ -33,6 +33,10 @@ class InputSource {
 public:
     virtual ~InputSource() = default;
     virtual void Feed(InputFeed& feed) = 0;
+    // Called after every source has fed this poll, so the frame's buttons
+    // and axes read complete whatever the registration order (a look pad
+    // that levels the view while the stick moves the player).
+    virtual void FeedLate(InputFeed& /*feed*/) {}
 };
 
 // The device-independent input layer: polls every source at the start of a

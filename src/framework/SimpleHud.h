@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/scene/Component.h"
+
+#include <string>
+
+namespace framework {
+
+// The framework's simple HUD: the help tips and whether they show.
+class SimpleHud : public engine::Component {
+    PARKOUR_COMPONENT(SimpleHud, engine::Component)
+
+public:
+    bool ShowTips = true;
+    static void Reflect(engine::reflect::TypeBuilder<SimpleHud>& type);
+
+    void SetTip(std::string tip) { m_Tip = std::move(tip); }
+    // The tip on screen: empty while tips are switched off.
+    const std::string& VisibleTip() const;
+
+private:
+    std::string m_Tip;
+};
+
+} // namespace framework
