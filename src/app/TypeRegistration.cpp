@@ -8,6 +8,10 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/UiTypes.h"
 #include "framework/FrameworkTypes.h"
+#include "game/level/LevelTypes.h"
+#include "game/parkour/ParkourTypes.h"
+#include "game/player/PlayerDamageReceiver.h"
+#include "game/services/AdManager.h"
 #include "platform/PlatformTypes.h"
 
 namespace app {
@@ -20,6 +24,10 @@ void RegisterAllTypes() {
     engine::RegisterAudioTypes();
     engine::RegisterAnimationTypes();
     framework::RegisterFrameworkTypes();
+    game::RegisterParkourTypes();
+    game::RegisterLevelTypes();
+    game::RegisterPlayerTypes();
+    game::RegisterServiceTypes();
     platform::RegisterPlatformTypes();
     RegisterDemoTypes();
 }

@@ -38,10 +38,24 @@ Quaternion Transform::GetRotation() const {
     return m_Parent != nullptr ? m_Parent->GetRotation() * m_LocalRotation : m_LocalRotation;
 }
 
+namespace {
+// Bit-for-bit: Quaternion's operator== is approximate.
+bool SameRotation(const Quaternion& a, const Quaternion& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+} // namespace
+
 void Transform::SetRotation(const Quaternion& rotation) {
-    m_LocalRotation = m_Parent != nullptr
-                          ? (Quaternion::Inverse(m_Parent->GetRotation()) * rotation).Normalized()
-                          : rotation.Normalized();
+    const Quaternion local =
+        m_Parent != nullptr ? (Quaternion::Inverse(m_Parent->GetRotation()) * rotation).Normalized()
+                            : rotation.Normalized();
+    // Re-setting the same rotation (a view that re-applies its yaw every
+    // frame) is not a move: version watchers such as the capsule would read
+    // it as a teleport.
+    if (SameRotation(local, m_LocalRotation)) {
+        return;
+    }
+    m_LocalRotation = local;
     Touch();
 }
 
@@ -56,7 +70,11 @@ void Transform::SetLocalPosition(const Vector3& position) {
 }
 
 void Transform::SetLocalRotation(const Quaternion& rotation) {
-    m_LocalRotation = rotation.Normalized();
+    const Quaternion local = rotation.Normalized();
+    if (SameRotation(local, m_LocalRotation)) {
+        return;
+    }
+    m_LocalRotation = local;
     Touch();
 }
 
