@@ -21,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -57,6 +58,7 @@ struct Ours {
     engine::Runtime runtime;
     engine::PhysicsWorld world;
     engine::CharacterCapsule* capsule = nullptr;
+    std::vector<engine::GameObject*> damage;
 
     Ours() {
         engine::RegisterSceneTypes();
@@ -70,6 +72,18 @@ struct Ours {
         player->SetLayer(22);
         player->GetTransform()->SetPosition(PathStart());
         capsule = player->AddComponent<engine::CharacterCapsule>();
+        // The player's damage colliders, ignored by its capsule as the game
+        // does; switched on by the benchmark that moves with them.
+        for (int i = 0; i < 2; ++i) {
+            engine::GameObject* part = engine::GameObject::Create("Damage", player->GetTransform());
+            part->SetLayer(23);
+            part->GetTransform()->SetLocalPosition({0, 0.6f + 0.8f * static_cast<float>(i), 0});
+            auto* box = part->AddComponent<engine::BoxCollider>();
+            box->size = {0.7f, 0.7f, 0.7f};
+            engine::Physics::IgnoreCollision(capsule, box);
+            part->SetActive(false);
+            damage.push_back(part);
+        }
         // Run the level for a while: freshly loaded colliders settle first.
         for (int i = 0; i < 100; ++i) {
             runtime.Tick(0.02);
@@ -116,6 +130,13 @@ struct Peer {
         controller = std::make_unique<btKinematicCharacterController>(&ghost, &capsuleShape, 0.3f,
                                                                       btVector3(0, 1, 0));
         controller->setGravity(btVector3(0, -9.81f, 0));
+    }
+    ~Peer() {
+        // The world still lists the objects; take them out before they go.
+        world.removeCollisionObject(&ghost);
+        for (auto& object : objects) {
+            world.removeCollisionObject(object.get());
+        }
     }
     void Restart() { controller->warp(ToBt(PathStart() + Vector3{0, 1, 0})); }
 };
@@ -228,6 +249,29 @@ void BM_OursCapsuleMove(benchmark::State& state) {
     }
 }
 
+// The same move with the player's damage colliders on: they follow the
+// capsule every move, and the capsule ignores them.
+void BM_OursCapsuleMoveWithDamageColliders(benchmark::State& state) {
+    Ours& ours = GetOurs();
+    for (engine::GameObject* part : ours.damage) {
+        part->SetActive(true);
+    }
+    ours.Restart();
+    int steps = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ours.capsule->Move(kStepMove));
+        if (++steps == 1000) {
+            state.PauseTiming();
+            ours.Restart();
+            steps = 0;
+            state.ResumeTiming();
+        }
+    }
+    for (engine::GameObject* part : ours.damage) {
+        part->SetActive(false);
+    }
+}
+
 void BM_RawCapsuleSweep(benchmark::State& state) {
     Ours& ours = GetOurs();
     ours.Restart();
@@ -292,16 +336,27 @@ void BM_OursStepQuerySet(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_OursRaycast);
-BENCHMARK(BM_RawRaycast);
-BENCHMARK(BM_OursSphereCast);
-BENCHMARK(BM_RawSphereCast);
-BENCHMARK(BM_OursOverlapSphere);
-BENCHMARK(BM_RawOverlapSphere);
-BENCHMARK(BM_OursCapsuleMove);
-BENCHMARK(BM_RawCapsuleSweep);
-BENCHMARK(BM_PeerControllerStep);
-BENCHMARK(BM_OursStepQuerySet);
+// PARKOUR_BENCH_ITERATIONS=N runs every benchmark exactly N times, so a run
+// under callgrind counts a known number of calls.
+void Fixed(benchmark::internal::Benchmark* bench) {
+    const char* text = std::getenv("PARKOUR_BENCH_ITERATIONS");
+    const long iterations = text != nullptr ? std::strtol(text, nullptr, 10) : 0;
+    if (iterations > 0) {
+        bench->Iterations(iterations);
+    }
+}
+
+BENCHMARK(BM_OursRaycast)->Apply(Fixed);
+BENCHMARK(BM_RawRaycast)->Apply(Fixed);
+BENCHMARK(BM_OursSphereCast)->Apply(Fixed);
+BENCHMARK(BM_RawSphereCast)->Apply(Fixed);
+BENCHMARK(BM_OursOverlapSphere)->Apply(Fixed);
+BENCHMARK(BM_RawOverlapSphere)->Apply(Fixed);
+BENCHMARK(BM_OursCapsuleMove)->Apply(Fixed);
+BENCHMARK(BM_OursCapsuleMoveWithDamageColliders)->Apply(Fixed);
+BENCHMARK(BM_RawCapsuleSweep)->Apply(Fixed);
+BENCHMARK(BM_PeerControllerStep)->Apply(Fixed);
+BENCHMARK(BM_OursStepQuerySet)->Apply(Fixed);
 
 } // namespace
 

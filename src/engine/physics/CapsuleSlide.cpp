@@ -5,7 +5,9 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/QueryCallbacks.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionShapes/btConvexShape.h>
+#include <LinearMath/btAabbUtil2.h>
 
 namespace engine::physics_detail {
 namespace {
@@ -17,10 +19,48 @@ constexpr float kPlaneEpsilon = 1e-5f;
 // Where the ground under an edge contact is sampled.
 constexpr float kSurfaceProbeInset = 0.02f;
 constexpr float kSurfaceProbeRise = 0.05f;
+// A sweep reports a hit only within a millimetre of contact: a collider
+// whose bounds stay further than this from the swept shape cannot be hit.
+constexpr btScalar kCullMargin = 0.005f;
 
 Vector3 Clip(const Vector3& v, const Vector3& n) {
     const float into = Vector3::Dot(v, n);
     return into < 0 ? v - n * into : v;
+}
+
+// Collects the colliders the capsule's sweeps may see, in the order the
+// broadphase would visit them during a sweep (the same tree walk).
+struct CandidateCollector final : btBroadphaseAabbCallback {
+    const QueryFilter* filter = nullptr;
+    SweepCandidates* out = nullptr;
+    bool overflow = false;
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!filter->Accepts(object)) {
+            return true;
+        }
+        if (out->count == SweepCandidates::kCapacity) {
+            overflow = true;
+            return true;
+        }
+        SweepCandidates::Entry& entry = out->items[static_cast<size_t>(out->count++)];
+        entry.object = object;
+        // The world's broadphase is a btDbvtBroadphase (PhysicsWorld).
+        entry.proxy = static_cast<const btDbvtProxy*>(proxy);
+        object->getCollisionShape()->getAabb(object->getWorldTransform(), entry.min, entry.max);
+        return true;
+    }
+};
+
+bool Contains(const btVector3& outerMin, const btVector3& outerMax, const btVector3& innerMin,
+              const btVector3& innerMax) {
+    for (int i = 0; i < 3; ++i) {
+        if (innerMin[i] < outerMin[i] || innerMax[i] > outerMax[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -40,14 +80,98 @@ CapsuleSlide::CapsuleSlide(PhysicsWorld& world, const Collider& self, btConvexSh
                            btCollisionObject& object, const CapsuleGeometry& geometry)
     : m_World(world), m_Self(self), m_Shape(shape), m_Object(object), m_Geometry(geometry) {}
 
+void CapsuleSlide::GatherCandidates(const Vector3& center, float reach) {
+    SweepCandidates& candidates = m_Candidates;
+    candidates.count = 0;
+    candidates.ready = false;
+    // As the world's sweep bounds an unrotated shape moving without turning.
+    const btVector3 zero(0, 0, 0);
+    m_Shape.calculateTemporalAabb(btTransform::getIdentity(), zero, zero, 1.0f, candidates.shapeMin,
+                                  candidates.shapeMax);
+    const btVector3 origin = ToBt(center);
+    const btVector3 around(reach, reach, reach);
+    candidates.boxMin = origin + candidates.shapeMin - around;
+    candidates.boxMax = origin + candidates.shapeMax + around;
+    CandidateCollector collector;
+    QueryFilter filter;
+    filter.self = &m_Self;
+    filter.world = &m_World;
+    collector.filter = &filter;
+    collector.out = &candidates;
+    m_World.GetCollisionWorld().getBroadphase()->aabbTest(candidates.boxMin, candidates.boxMax,
+                                                          collector);
+    candidates.ready = !collector.overflow;
+}
+
+bool CapsuleSlide::SweepCandidatesOnly(const btTransform& from, const btTransform& to,
+                                       ClosestSweepCallback& callback) const {
+    const SweepCandidates& candidates = m_Candidates;
+    if (!candidates.ready) {
+        return false;
+    }
+    const btVector3& start = from.getOrigin();
+    const btVector3& end = to.getOrigin();
+    const btVector3 unnormalized = end - start;
+    if (unnormalized.fuzzyZero()) {
+        return false;
+    }
+    btVector3 sweptMin = start;
+    btVector3 sweptMax = start;
+    sweptMin.setMin(end);
+    sweptMax.setMax(end);
+    const btVector3 margin(kCullMargin, kCullMargin, kCullMargin);
+    if (!Contains(candidates.boxMin, candidates.boxMax, sweptMin + candidates.shapeMin - margin,
+                  sweptMax + candidates.shapeMax + margin)) {
+        return false;
+    }
+    // The ray the broadphase would test, set up the way the world's sweep does.
+    const btVector3 dir = unnormalized.normalized();
+    const btVector3 inverse(dir[0] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[0],
+                            dir[1] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[1],
+                            dir[2] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[2]);
+    unsigned int signs[3] = {inverse[0] < 0, inverse[1] < 0, inverse[2] < 0};
+    const btScalar lambdaMax = dir.dot(unnormalized);
+    for (int i = 0; i < candidates.count; ++i) {
+        if (callback.m_closestHitFraction == btScalar(0)) {
+            break;
+        }
+        const SweepCandidates::Entry& entry = candidates.items[static_cast<size_t>(i)];
+        // First the broadphase's own test on its node, so the same colliders
+        // reach the narrow phase...
+        const btDbvtVolume& volume = entry.proxy->leaf->volume;
+        btVector3 bounds[2] = {volume.Mins() - candidates.shapeMax,
+                               volume.Maxs() - candidates.shapeMin};
+        btScalar tmin = 1;
+        if (!btRayAabb2(start, inverse, signs, bounds, tmin, 0, lambdaMax)) {
+            continue;
+        }
+        // ...then skip those the swept shape never comes near, or reaches
+        // only beyond the closest hit so far: the narrow phase would report
+        // nothing new there (a sweep along the floor, a slide along a wall).
+        bounds[0] = entry.min - candidates.shapeMax - margin;
+        bounds[1] = entry.max - candidates.shapeMin + margin;
+        if (!btRayAabb2(start, inverse, signs, bounds, tmin, 0, lambdaMax) ||
+            tmin >= callback.m_closestHitFraction * lambdaMax) {
+            continue;
+        }
+        btCollisionWorld::objectQuerySingle(&m_Shape, from, to, entry.object,
+                                            entry.object->getCollisionShape(),
+                                            entry.object->getWorldTransform(), callback, 0);
+    }
+    return true;
+}
+
 bool CapsuleSlide::Sweep(const Vector3& center, const Vector3& dir, float length,
                          SweepHit& hit) const {
     ClosestSweepCallback callback;
     callback.filter.self = &m_Self;
     callback.filter.world = &m_World;
     callback.direction = ToBt(dir);
-    m_World.GetCollisionWorld().convexSweepTest(&m_Shape, MakeTranslation(center),
-                                                MakeTranslation(center + dir * length), callback);
+    const btTransform from = MakeTranslation(center);
+    const btTransform to = MakeTranslation(center + dir * length);
+    if (!SweepCandidatesOnly(from, to, callback)) {
+        m_World.GetCollisionWorld().convexSweepTest(&m_Shape, from, to, callback);
+    }
     if (callback.object == nullptr) {
         return false;
     }
@@ -78,7 +202,6 @@ bool CapsuleSlide::IsWalkableGround(const SweepHit& hit) const {
 }
 
 bool CapsuleSlide::Depenetrate(Vector3& center) const {
-    bool moved = false;
     for (int i = 0; i < kDepenetrationIterations; ++i) {
         m_Object.setWorldTransform(MakeTranslation(center));
         PenetrationCallback callback;
@@ -87,13 +210,12 @@ bool CapsuleSlide::Depenetrate(Vector3& center) const {
         callback.query = &m_Object;
         m_World.GetCollisionWorld().contactTest(&m_Object, callback);
         if (!callback.any) {
-            break;
+            return true;
         }
         const Vector3 push = FromBt(callback.push);
         center += push + push.Normalized() * kDepenetrationSlop;
-        moved = true;
     }
-    return moved;
+    return false;
 }
 
 void CapsuleSlide::Slide(const Vector3& start, const Vector3& motion, bool rising,

@@ -2,10 +2,14 @@
 
 #include "engine/math/Vector3.h"
 
+#include <LinearMath/btVector3.h>
+
 #include <array>
 
 class btCollisionObject;
 class btConvexShape;
+class btTransform;
+struct btDbvtProxy;
 
 namespace engine {
 class Collider;
@@ -13,6 +17,8 @@ class PhysicsWorld;
 } // namespace engine
 
 namespace engine::physics_detail {
+
+struct ClosestSweepCallback;
 
 struct SweepHit {
     float distance = 0;
@@ -52,6 +58,29 @@ struct CapsuleGeometry {
     }
 };
 
+// What one move can touch, found with a single broadphase query around the
+// start of the move. Each sweep then tests only these instead of walking the
+// broadphase tree again; a sweep that leaves the gathered box (or a crowd
+// beyond the capacity) goes through the world's own sweep.
+struct SweepCandidates {
+    static constexpr int kCapacity = 64;
+    struct Entry {
+        btCollisionObject* object;
+        const btDbvtProxy* proxy;
+        // The shape's own bounds, without the broadphase's margins.
+        btVector3 min;
+        btVector3 max;
+    };
+    std::array<Entry, kCapacity> items;
+    int count = 0;
+    bool ready = false;
+    btVector3 boxMin{0, 0, 0};
+    btVector3 boxMax{0, 0, 0};
+    // The swept shape's bounds around its centre.
+    btVector3 shapeMin{0, 0, 0};
+    btVector3 shapeMax{0, 0, 0};
+};
+
 // One collide-and-slide pass and the sweeps it is made of. Positions are
 // the capsule shape's centre.
 class CapsuleSlide {
@@ -59,13 +88,17 @@ public:
     CapsuleSlide(PhysicsWorld& world, const Collider& self, btConvexShape& shape,
                  btCollisionObject& object, const CapsuleGeometry& geometry);
 
+    // Collects what sweeps starting within reach of center can touch (call
+    // it after the last change to the world and before the sweeps).
+    void GatherCandidates(const Vector3& center, float reach);
     // Closest blocking hit within length along the unit direction dir.
     bool Sweep(const Vector3& center, const Vector3& dir, float length, SweepHit& hit) const;
     // Ground under a contact: walkable by the contact normal, or by the
     // surface right under the contact point (a capsule resting on the edge
     // of a step stands on the step's top, not on the rounded edge).
     bool IsWalkableGround(const SweepHit& hit) const;
-    // Pushes the capsule out of whatever it overlaps; true when it moved.
+    // Pushes the capsule out of whatever it overlaps; false when it is
+    // still inside something after the last push (check again next move).
     bool Depenetrate(Vector3& center) const;
 
     struct Pass {
@@ -81,11 +114,17 @@ public:
     void Slide(const Vector3& start, const Vector3& motion, bool rising, Pass& pass) const;
 
 private:
+    // The world's sweep over the gathered candidates only; false when they
+    // do not cover this sweep.
+    bool SweepCandidatesOnly(const btTransform& from, const btTransform& to,
+                             ClosestSweepCallback& callback) const;
+
     PhysicsWorld& m_World;
     const Collider& m_Self;
     btConvexShape& m_Shape;
     btCollisionObject& m_Object;
     CapsuleGeometry m_Geometry;
+    SweepCandidates m_Candidates;
 };
 
 } // namespace engine::physics_detail

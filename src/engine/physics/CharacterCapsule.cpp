@@ -97,7 +97,6 @@ void CharacterCapsule::CommitPose(const Vector3& position) {
         physics_detail::MakeTranslation(position + CenterOffset()));
     world->UpdateAabb(*this);
     SetSyncedVersion(GetTransform()->GetWorldVersion());
-    m_StampAfterMove = world->GetChangeStamp();
 }
 
 float CharacterCapsule::DistanceToAxis(const Vector3& point) const {
@@ -204,10 +203,15 @@ CollisionFlags CharacterCapsule::Move(const Vector3& delta) {
     geometry.minWalkableY = Mathf::Cos((slopeLimit + 0.01f) * Mathf::Deg2Rad);
     CapsuleSlide slide(*world, *this, *shape, *GetCollisionObject(), geometry);
 
-    if (m_NeedsDepenetration || world->GetChangeStamp() != m_StampAfterMove) {
-        slide.Depenetrate(c);
-        m_NeedsDepenetration = false;
+    // Only after something that may have put the capsule inside a collider:
+    // a teleport, a resize, a ride, or a collider changing next to it.
+    if (m_NeedsDepenetration) {
+        m_NeedsDepenetration = !slide.Depenetrate(c);
     }
+    // Every sweep below starts within the move, a step up and a snap down of
+    // here; sweeps beyond that fall back to the world's own.
+    const float around = Mathf::Max(stepOffset, 2.0f * geometry.skin);
+    slide.GatherCandidates(c, delta.Magnitude() + 2.0f * around + 4.0f * geometry.skin + 0.01f);
 
     CapsuleSlide::Pass plain;
     slide.Slide(c, delta, rising, plain);
@@ -226,15 +230,19 @@ CollisionFlags CharacterCapsule::Move(const Vector3& delta) {
             lift = Mathf::Max(up.distance - geometry.skin, 0.0f);
         }
         slide.Slide(c + Vector3::Up() * lift, horizontal, false, stepped);
+        // Landing only lowers the lifted pass, so it gets no further than
+        // that pass did: without more progress there is no need to look down
+        // (a wall too tall to climb).
+        const bool further =
+            HorizontalDistance(stepped.center, c) > HorizontalDistance(plain.center, c) + 1e-4f;
         SweepHit down;
         const float drop = lift + Mathf::Max(-delta.y, 0.0f) + geometry.skin;
-        if (lift > 0 && slide.Sweep(stepped.center, Vector3::Down(), drop, down) &&
+        if (further && lift > 0 && slide.Sweep(stepped.center, Vector3::Down(), drop, down) &&
             geometry.IsBelow(stepped.center, down.point) &&
             down.point.y <= bottom + stepOffset + geometry.skin && slide.IsWalkableGround(down)) {
             const Vector3 landing =
                 stepped.center + Vector3::Down() * Mathf::Max(down.distance - geometry.skin, 0.0f);
-            if (landing.y > c.y + 1e-3f &&
-                HorizontalDistance(landing, c) > HorizontalDistance(plain.center, c) + 1e-4f) {
+            if (landing.y > c.y + 1e-3f) {
                 stepped.center = landing;
                 stepped.contacts.Add(down);
                 chosen = &stepped;

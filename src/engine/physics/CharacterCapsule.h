@@ -87,6 +87,7 @@ private:
     std::unique_ptr<btCollisionShape> BuildShape(const Vector3& worldScale) override;
     btTransform ComputeWorldPose() const override;
     void OnPoseSynced() override;
+    void OnNearbyChange() override { m_NeedsDepenetration = true; }
 
     Vector3 CenterOffset() const;
     void ForgetMotion();
@@ -104,7 +105,6 @@ private:
     bool m_SnapEnabled = true;
     bool m_NeedsDepenetration = true;
     bool m_Moving = false;
-    uint64_t m_StampAfterMove = 0;
     float m_BuiltRadius = -1;
     float m_BuiltHeight = -1;
 

@@ -62,6 +62,10 @@ protected:
     // Called by the world after it brought this collider's pose up to date
     // from a transform that moved.
     virtual void OnPoseSynced() {}
+    // Called by the world on a character capsule when a collider it can
+    // collide with was added, moved or reshaped where it may now overlap it
+    // (and when the capsule itself changed outside a move).
+    virtual void OnNearbyChange() {}
 
 private:
     friend class PhysicsWorld;

@@ -3,6 +3,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/KinematicBody.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/QueryCallbacks.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
 
@@ -11,6 +12,7 @@
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
+#include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
 
@@ -40,13 +42,17 @@ PhysicsWorld::PhysicsWorld() {
     m_Dispatcher = std::make_unique<btCollisionDispatcher>(m_Config.get());
     // Queries and our own trigger pass never read broadphase pairs.
     m_PairCache = std::make_unique<btNullPairCache>();
-    m_Broadphase = std::make_unique<btDbvtBroadphase>(m_PairCache.get());
+    auto broadphase = std::make_unique<btDbvtBroadphase>(m_PairCache.get());
+    // Nobody reads pairs, so moving a collider need not look for new ones.
+    broadphase->m_deferedcollide = true;
+    m_Broadphase = std::move(broadphase);
     m_World =
         std::make_unique<btCollisionWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Config.get());
     m_World->setForceUpdateAllAabbs(false);
     m_Colliders.reserve(1024);
     m_Active.reserve(256);
     m_Movers.reserve(64);
+    m_Capsules.reserve(16);
     g_Current = this;
     Physics::SetGravity({0, -9.81f, 0});
     if (Runtime::Exists()) {
@@ -133,10 +139,44 @@ bool PhysicsWorld::SyncCollider(Collider& c) {
     c.m_SyncedVersion = version;
     c.m_LastChangeStep = m_Step;
     ++m_ChangeStamp;
+    NotifyNear(c, nullptr);
     if (moved) {
         c.OnPoseSynced();
     }
     return true;
+}
+
+void PhysicsWorld::NotifyNear(Collider& changed, const Collider* skip) {
+    if (m_Capsules.empty()) {
+        return;
+    }
+    const btBroadphaseProxy* proxy = changed.m_Object->getBroadphaseHandle();
+    if (proxy == nullptr) {
+        return;
+    }
+    for (Collider* capsule : m_Capsules) {
+        if (capsule == skip) {
+            continue;
+        }
+        if (capsule == &changed) {
+            capsule->OnNearbyChange();
+            continue;
+        }
+        // Only what the capsule's own sweeps would see: colliders on its
+        // object that it ignores (damage colliders moving with the player)
+        // and trigger volumes never make it check for overlaps.
+        const btBroadphaseProxy* other = capsule->m_Object->getBroadphaseHandle();
+        if (other == nullptr || !TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax,
+                                                      other->m_aabbMin, other->m_aabbMax)) {
+            continue;
+        }
+        physics_detail::QueryFilter filter;
+        filter.self = capsule;
+        filter.world = this;
+        if (filter.Accepts(changed.m_Object.get())) {
+            capsule->OnNearbyChange();
+        }
+    }
 }
 
 void PhysicsWorld::MarkActive(Collider& c) {
@@ -183,6 +223,9 @@ void PhysicsWorld::Add(Collider& c) {
     c.m_World = this;
     c.m_WorldIndex = static_cast<int>(m_Colliders.size());
     m_Colliders.push_back(&c);
+    if (c.m_IsCapsule) {
+        m_Capsules.push_back(&c);
+    }
     MarkActive(c);
     SyncCollider(c);
     ++m_AddedSinceOptimize;
@@ -199,6 +242,9 @@ void PhysicsWorld::Remove(Collider& c) {
     m_Colliders[index] = m_Colliders.back();
     m_Colliders[index]->m_WorldIndex = static_cast<int>(index);
     m_Colliders.pop_back();
+    if (c.m_IsCapsule) {
+        std::erase(m_Capsules, &c);
+    }
     if (c.m_ActiveIndex >= 0) {
         const size_t active = static_cast<size_t>(c.m_ActiveIndex);
         m_Active[active] = m_Active.back();
@@ -235,6 +281,7 @@ void PhysicsWorld::UpdateAabb(Collider& c) {
     m_World->updateSingleAabb(c.m_Object.get());
     MarkActive(c);
     ++m_ChangeStamp;
+    NotifyNear(c, &c);
 }
 
 const std::vector<Collider*>& PhysicsWorld::Movers() {

@@ -73,6 +73,8 @@ public:
 
 private:
     bool SyncCollider(Collider& collider);
+    // Tells the capsules that changed may now overlap (all but skip).
+    void NotifyNear(Collider& changed, const Collider* skip);
     void MarkActive(Collider& collider);
     void PruneActive();
     void RefreshMovers();
@@ -87,6 +89,7 @@ private:
     // Colliders that changed within the last kActiveSteps steps.
     std::vector<Collider*> m_Active;
     std::vector<Collider*> m_Movers;
+    std::vector<Collider*> m_Capsules;
     std::vector<KinematicBody*> m_Bodies;
     std::vector<std::pair<const Collider*, const Collider*>> m_Ignored;
     TriggerTracker m_Triggers;
