@@ -65,9 +65,14 @@ btTransform CharacterCapsule::ComputeWorldPose() const {
     return physics_detail::MakeTranslation(GetTransform()->GetPosition() + CenterOffset());
 }
 
+bool CharacterCapsule::MovedSinceCommit() const {
+    return (GetTransform()->GetPosition() - m_CommittedPosition).SqrMagnitude() > kTeleportEpsilon;
+}
+
 void CharacterCapsule::OnPoseSynced() {
-    // Someone set the transform: that is a teleport.
-    if (!m_Moving) {
+    // Someone moved the transform: that is a teleport. A turn alone keeps
+    // the ground, the contacts and the velocity.
+    if (!m_Moving && MovedSinceCommit()) {
         ForgetMotion();
     }
 }
@@ -93,6 +98,7 @@ void CharacterCapsule::CommitPose(const Vector3& position) {
     if (world == nullptr || GetCollisionObject() == nullptr) {
         return;
     }
+    m_CommittedPosition = position;
     GetCollisionObject()->setWorldTransform(
         physics_detail::MakeTranslation(position + CenterOffset()));
     world->UpdateAabb(*this);
@@ -181,7 +187,7 @@ CollisionFlags CharacterCapsule::Move(const Vector3& delta) {
         return CollisionFlags::None;
     }
     Transform* transform = GetTransform();
-    if (transform->GetWorldVersion() != GetSyncedVersion()) {
+    if (transform->GetWorldVersion() != GetSyncedVersion() && MovedSinceCommit()) {
         ForgetMotion();
     }
     world->SyncMoved();

@@ -92,6 +92,8 @@ private:
     Vector3 CenterOffset() const;
     void ForgetMotion();
     void CommitPose(const Vector3& position);
+    bool MovedSinceCommit() const;
+    static constexpr float kTeleportEpsilon = 1e-10f;
     void RideSupport(Vector3& shapeCenter);
     void RememberSupport(Collider* ground, const Vector3& position);
     void DeliverContacts();
@@ -105,6 +107,9 @@ private:
     bool m_SnapEnabled = true;
     bool m_NeedsDepenetration = true;
     bool m_Moving = false;
+    // Where the last move or teleport left the object: a transform change
+    // that keeps it (a turn of the view) is not a teleport.
+    Vector3 m_CommittedPosition;
     float m_BuiltRadius = -1;
     float m_BuiltHeight = -1;
 

@@ -102,6 +102,25 @@ TEST(CharacterCapsule, SettingThePositionTeleportsAndClearsContacts) {
     EXPECT_EQ(hit.collider, capsule);
 }
 
+TEST(CharacterCapsule, TurningTheObjectIsNotATeleport) {
+    PhysicsFixture world;
+    world.Floor();
+    CharacterCapsule* capsule = world.Capsule({0, 0.02f, 0});
+    auto* driver = capsule->GetGameObject()->AddComponent<Driver>();
+    float yaw = 0;
+    // The view turns the player every step while it walks.
+    driver->onFixedUpdate = [&] {
+        yaw += 3.0f;
+        capsule->GetTransform()->SetEulerAngles({0, yaw, 0});
+        capsule->Move({0, -0.05f, 0.1f});
+    };
+    for (int step = 0; step < 30; ++step) {
+        world.Step();
+        ASSERT_TRUE(capsule->IsGrounded()) << "step " << step;
+    }
+    EXPECT_NEAR(capsule->GetVelocity().z, 5.0f, 1e-3f);
+}
+
 TEST(CharacterCapsule, VelocityIsInUnitsPerSecond) {
     PhysicsFixture world;
     world.Floor();
