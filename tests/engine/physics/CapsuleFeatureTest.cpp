@@ -108,11 +108,13 @@ TEST(CharacterCapsule, TurningTheObjectIsNotATeleport) {
     CharacterCapsule* capsule = world.Capsule({0, 0.02f, 0});
     auto* driver = capsule->GetGameObject()->AddComponent<Driver>();
     float yaw = 0;
-    // The view turns the player every step while it walks.
+    capsule->Move({0, -0.05f, 0});
+    // The view turns the player every step while it walks; no gravity here,
+    // so only the kept ground snap holds it on the floor.
     driver->onFixedUpdate = [&] {
         yaw += 3.0f;
         capsule->GetTransform()->SetEulerAngles({0, yaw, 0});
-        capsule->Move({0, -0.05f, 0.1f});
+        capsule->Move({0, 0, 0.1f});
     };
     for (int step = 0; step < 30; ++step) {
         world.Step();
