@@ -3,7 +3,7 @@
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
 JOBS       ?= $(shell nproc)
-RUN_ARGS   ?= --headless --scene demo --seconds 3
+RUN_ARGS   ?= --scene intro
 
 .PHONY: run test deps build test-sanitize build-sanitize format format-check bench clean
 

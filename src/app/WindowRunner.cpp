@@ -1,24 +1,21 @@
 #include "app/WindowRunner.h"
 
+#include "app/GameSession.h"
+
 #include "app/ControlNames.h"
 #include "app/FrameDrawer.h"
 #include "app/OpenAlBackend.h"
 #include "app/SceneRenderer.h"
 #include "app/Screenshot.h"
 #include "app/SdlDevices.h"
-#include "app/StateDump.h"
-#include "app/TypeRegistration.h"
 #include "app/UiLayer.h"
 #include "app/Window.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/storage/DataDirectory.h"
-#include "engine/storage/KeyValueStore.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/time/Time.h"
 #include "framework/Scheduler.h"
@@ -26,7 +23,6 @@
 
 #include <SDL.h>
 
-#include <fstream>
 #include <memory>
 #include <optional>
 
@@ -200,16 +196,10 @@ int RunWindowed(const RunOptions& options, const WindowRunOptions& windowOptions
     if (!options.dumpPath.empty()) {
         capture.emplace();
     }
-    const std::string dataDir =
-        options.dataDir.empty() ? engine::DefaultDataDirectory() : options.dataDir;
-    if (!engine::EnsureDirectory(dataDir)) {
-        LogFormat("cannot use the data directory {}", dataDir);
+    GameSession session;
+    if (!session.Open(options)) {
         return 2;
     }
-    engine::Debug::OpenLogFile(dataDir + "/parkour.log");
-    auto store = engine::KeyValueStore::OpenFile(dataDir + "/" + engine::kKeyValueStoreFileName);
-    engine::PlayerPrefs::Use(store.get());
-    engine::Random::InitState(options.seed);
     engine::QualitySettings::Reset();
 
     std::unique_ptr<OpenAlBackend> audio;
@@ -223,18 +213,15 @@ int RunWindowed(const RunOptions& options, const WindowRunOptions& windowOptions
     const bool screenshotRun = !windowOptions.screenshotPath.empty();
     int exitCode = 0;
     {
-        engine::Runtime runtime;
-        engine::PhysicsWorld physics;
-        engine::InputSystem input;
-        framework::Scheduler scheduler;
+        GameSystems systems;
+        engine::Runtime& runtime = systems.runtime;
+        engine::InputSystem& input = systems.input;
         SdlDevices devices(LoadKeyBindings(IsKnownControl), windowOptions.touch);
         devices.Attach(input);
         const bool touchScreen = windowOptions.touch || SDL_GetNumTouchDevices() > 0;
         FrameDrawer drawer(window, renderer, ui, touchScreen);
         runtime.AddSystem(&drawer);
         WindowLoop loop(window, renderer, ui, devices, drawer, audio.get());
-        RegisterAllTypes();
-        engine::SceneManager::LoadBuildList();
         if (!engine::SceneManager::LoadSceneNow(options.scene)) {
             exitCode = 2;
         } else {
@@ -265,22 +252,14 @@ int RunWindowed(const RunOptions& options, const WindowRunOptions& windowOptions
                 loop.Pace(start);
             }
             runtime.Quit();
-            if (capture.has_value()) {
-                std::ofstream out(options.dumpPath, std::ios::binary | std::ios::trunc);
-                out << BuildStateDump(capture->Lines()).dump(2) << "\n";
-                if (!out) {
-                    LogFormat("{}: cannot write the state dump", options.dumpPath);
-                    exitCode = 2;
-                }
+            if (capture.has_value() && !WriteStateDump(options.dumpPath, capture->Lines())) {
+                exitCode = 2;
             }
         }
         runtime.RemoveSystem(&drawer);
         devices.Detach(input);
     }
     engine::SetAudioBackend(nullptr);
-    engine::SceneManager::Reset();
-    engine::PlayerPrefs::Use(nullptr);
-    engine::Debug::CloseLogFile();
     return exitCode;
 }
 

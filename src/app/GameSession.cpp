@@ -1,0 +1,52 @@
+#include "app/GameSession.h"
+
+#include "app/StateDump.h"
+#include "app/TypeRegistration.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/storage/DataDirectory.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "platform/PlatformTypes.h"
+
+#include <fstream>
+
+namespace app {
+
+bool GameSession::Open(const RunOptions& options) {
+    const std::string dataDir =
+        options.dataDir.empty() ? engine::DefaultDataDirectory() : options.dataDir;
+    if (!engine::EnsureDirectory(dataDir)) {
+        engine::Debug::LogFormat("cannot use the data directory {}", dataDir);
+        return false;
+    }
+    engine::Debug::OpenLogFile(dataDir + "/parkour.log");
+    m_Store = engine::KeyValueStore::OpenFile(dataDir + "/" + engine::kKeyValueStoreFileName);
+    engine::PlayerPrefs::Use(m_Store.get());
+    engine::Random::InitState(options.seed);
+    return true;
+}
+
+GameSession::~GameSession() {
+    platform::ShutdownPlatformServices();
+    engine::SceneManager::Reset();
+    engine::PlayerPrefs::Use(nullptr);
+    engine::Debug::CloseLogFile();
+}
+
+GameSystems::GameSystems() {
+    RegisterAllTypes();
+    engine::SceneManager::LoadBuildList();
+}
+
+bool WriteStateDump(const std::string& path, const std::vector<std::string>& logLines) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << BuildStateDump(logLines).dump(2) << "\n";
+    if (!out) {
+        engine::Debug::LogFormat("{}: cannot write the state dump", path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace app
