@@ -8,6 +8,7 @@
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "platform/PlatformTypes.h"
+#include "server/RoomServiceEndpoint.h"
 
 #include <fstream>
 
@@ -24,10 +25,11 @@ bool GameSession::Open(const RunOptions& options) {
     m_Store = engine::KeyValueStore::OpenFile(dataDir + "/" + engine::kKeyValueStoreFileName);
     engine::PlayerPrefs::Use(m_Store.get());
     engine::Random::InitState(options.seed);
-    return true;
+    return options.server.empty() || server::RoomServiceEndpoint::Configure(options.server);
 }
 
 GameSession::~GameSession() {
+    server::RoomServiceEndpoint::Reset();
     platform::ShutdownPlatformServices();
     engine::SceneManager::Reset();
     engine::PlayerPrefs::Use(nullptr);

@@ -13,6 +13,7 @@ struct RunOptions {
     std::string dataDir;   // empty: the user's data directory
     std::string inputPath; // input timeline
     std::string dumpPath;  // --dump-state output
+    std::string server;    // room service HOST:PORT; empty: one inside the game
 };
 
 inline constexpr double kHeadlessFrameSeconds = 1.0 / 60.0;

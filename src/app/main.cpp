@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", options.dataDir, "directory of the stored keys and the log");
     cli.add_option("--input", options.inputPath, "input timeline (JSON) to play");
     cli.add_option("--dump-state", options.dumpPath, "write the final state as JSON here");
+    cli.add_option("--server", options.server,
+                   "room service HOST:PORT for the online mode (default: one inside the game)");
     cli.add_flag("--fullscreen", window.fullscreen, "open the window full screen");
     cli.add_flag("--touch", window.touch, "touch controls, played with the mouse");
     cli.add_option("--width", window.width, "window width")->check(CLI::Range(320, 7680));

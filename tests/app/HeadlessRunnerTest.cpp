@@ -77,7 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
                  2},
         ExitCase{"negative_frames", "--headless --scene demo --frames -3 --data-dir DIR", 2},
         ExitCase{"unknown_flag", "--headless --scene demo --fly --data-dir DIR", 2},
-        ExitCase{"no_scene", "--headless --data-dir DIR", 2}),
+        ExitCase{"no_scene", "--headless --data-dir DIR", 2},
+        ExitCase{"server_given",
+                 "--headless --scene demo --frames 1 --server 127.0.0.1:27960 --data-dir DIR", 0},
+        ExitCase{"server_without_port",
+                 "--headless --scene demo --frames 1 --server localhost --data-dir DIR", 2}),
     testing_support::CaseName<ExitCase>);
 
 TEST(RunnerTest, DumpStateReportsTheRunAndStoredKeysSurviveARestart) {
