@@ -5,7 +5,7 @@ SAN_BUILD  ?= build-sanitize
 JOBS       ?= $(shell nproc)
 RUN_ARGS   ?= --scene intro
 
-.PHONY: run test deps build test-sanitize build-sanitize format format-check bench clean
+.PHONY: run test deps build test-sanitize build-sanitize format format-check check-layers bench clean
 
 run: build
 	./$(BUILD)/src/app/parkour $(RUN_ARGS)
@@ -39,6 +39,9 @@ format:
 
 format-check:
 	@git ls-files '*.cpp' '*.h' | xargs -r clang-format --dry-run --Werror
+
+check-layers:
+	@python3 scripts/check-layers.py
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)
