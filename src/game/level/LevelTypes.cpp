@@ -9,6 +9,7 @@
 #include "game/level/LevelControl.h"
 #include "game/level/MovePlatform.h"
 #include "game/level/PauseMenu.h"
+#include "game/level/PauseOnBackKey.h"
 #include "game/level/RespawnVolumes.h"
 #include "game/level/SecretArea.h"
 #include "game/level/StartGame.h"
@@ -36,6 +37,7 @@ void RegisterLevelTypes() {
     engine::RegisterComponent<SecretAreaExit>();
     engine::RegisterComponent<StartGame>();
     engine::RegisterComponent<PauseMenu>();
+    engine::RegisterComponent<PauseOnBackKey>();
     engine::RegisterComponent<ComicsManager>();
     engine::RegisterComponent<Timer>();
     engine::RegisterComponent<LevelControl>();

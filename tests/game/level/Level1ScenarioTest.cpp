@@ -7,6 +7,7 @@
 #include "engine/scene/ContentPaths.h"
 #include "engine/scene/Scene.h"
 #include "game/parkour/ParkourTypes.h"
+#include "game/parkour/ac_FPParkour.h"
 
 #include <fstream>
 #include <sstream>
@@ -35,6 +36,9 @@ protected:
         int redStars = 0;
         std::string timerText;
         Vector3 playerPosition;
+        // Parkour moves seen on some frame of the play.
+        bool wallRan = false;
+        bool ledgeGrabbed = false;
     };
 
     Play Run(const char* timelineFile, int frames) {
@@ -58,8 +62,16 @@ protected:
         engine::SceneManager::LoadBuildList();
         EXPECT_TRUE(engine::SceneManager::LoadSceneNow("level1"));
         EXPECT_EQ(engine::SceneManager::GetActiveScene().GetBuildIndex(), 5);
+        GameObject* player = GameObject::FindWithTag("Player");
+        const game::ac_FPParkour* parkour =
+            player != nullptr ? player->GetComponent<game::ac_FPParkour>() : nullptr;
+        EXPECT_NE(parkour, nullptr);
         for (int i = 0; i < frames; ++i) {
             runtime.Tick(kFrame);
+            if (parkour != nullptr) {
+                play.wallRan = play.wallRan || parkour->IsWallRunning();
+                play.ledgeGrabbed = play.ledgeGrabbed || parkour->IsLedgeGrabbing();
+            }
         }
         play.mode = engine::PlayerPrefs::GetString("Mode");
         if (GameObject* end = GameObject::Find("/HUD/EndWindow")) {
@@ -74,7 +86,7 @@ protected:
             }
             play.timerText = hud->playerTimer->GetText();
         }
-        if (GameObject* player = GameObject::FindWithTag("Player")) {
+        if (player != nullptr) {
             play.playerPosition = player->GetTransform()->GetPosition();
         }
         framework::GlobalPause::Set(false);
@@ -84,11 +96,16 @@ protected:
     std::unique_ptr<engine::KeyValueStore> store = engine::KeyValueStore::OpenInMemory();
 };
 
+// The route needs a long jump, a ledge climb and a wall run over a pit; the
+// timeline plays them as a good player would.
 TEST_F(Level1Scenario, FirstPlayIsAFreeRunThenATimedRunEarnsThreeStars) {
     engine::PlayerPrefs::SetString("Mode", "single"); // as the menu leaves it
-    const Play first = Run("level1-forward.json", 60 * 30);
+    const Play first = Run("level1-route.json", 60 * 20);
     EXPECT_EQ(first.mode, "freerun");
-    EXPECT_TRUE(first.endWindow);
+    EXPECT_TRUE(first.endWindow) << "player at " << first.playerPosition.x << ", "
+                                 << first.playerPosition.y << ", " << first.playerPosition.z;
+    EXPECT_TRUE(first.wallRan);
+    EXPECT_TRUE(first.ledgeGrabbed);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("ChRoof"), 1);
     EXPECT_FALSE(engine::PlayerPrefs::HasKey("Roof"));
     EXPECT_FALSE(engine::PlayerPrefs::HasKey("level1time"));
@@ -97,15 +114,21 @@ TEST_F(Level1Scenario, FirstPlayIsAFreeRunThenATimedRunEarnsThreeStars) {
 
     // The free-run window's timed-run button stores "single" and reloads.
     engine::PlayerPrefs::SetString("Mode", "single");
-    const Play second = Run("level1-forward.json", 60 * 30);
+    const Play second = Run("level1-route.json", 60 * 20);
     EXPECT_EQ(second.mode, "single");
-    EXPECT_TRUE(second.endWindow);
+    EXPECT_TRUE(second.endWindow) << "player at " << second.playerPosition.x << ", "
+                                  << second.playerPosition.y << ", " << second.playerPosition.z;
+    EXPECT_TRUE(second.wallRan);
+    EXPECT_TRUE(second.ledgeGrabbed);
+    EXPECT_FALSE(second.deathScreen);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("Roof"), 1);
     const float minutes = engine::PlayerPrefs::GetFloat("level1time");
     const float seconds = engine::PlayerPrefs::GetFloat("level1time_s");
-    // Three stars' worth: within the 1:30 limit, and a real run time.
-    EXPECT_TRUE(minutes < 1 || (minutes <= 1 && seconds <= 30)) << minutes << ":" << seconds;
-    EXPECT_GT(minutes * 60 + seconds, 3.0f);
+    // Three stars' worth with a little margin (the limit is 0:18), and a
+    // real run time: the route cannot be run in under ten seconds.
+    EXPECT_EQ(minutes, 0.0f);
+    EXPECT_GT(seconds, 10.0f);
+    EXPECT_LT(seconds, 16.0f);
     EXPECT_EQ(second.redStars, 3);
 }
 
