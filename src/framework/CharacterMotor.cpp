@@ -183,9 +183,6 @@ void CharacterMotor::UpdateThrottle(float factor) {
     m_MotorThrottle.x /= 1.0f + damping;
     m_MotorThrottle.z /= 1.0f + damping;
     m_MotorThrottle.y /= 1.0f + MotorJumpForceDamping * factor;
-    if (!m_MotorJumpDone && m_MotorThrottle.y < 0.001f) {
-        m_MotorJumpDone = true; // the jump's push is spent
-    }
 }
 
 void CharacterMotor::UpdateForces(float factor) {
@@ -219,6 +216,11 @@ void CharacterMotor::FixedUpdate() {
     UpdateCrouch();
     UpdateThrottle(factor);
     UpdateForces(factor);
+    // The jump is done at its apex: from here on its fading push no longer
+    // outweighs the fall, and a double jump may follow while Jump is held.
+    if (!m_MotorJumpDone && m_MotorThrottle.y + m_FallSpeed <= 0.0f) {
+        m_MotorJumpDone = true;
+    }
 
     const float verticalBefore = m_MotorThrottle.y + m_FallSpeed;
     const Vector3 delta =

@@ -67,6 +67,8 @@ public:
     engine::Vector3 GetExternalForce() const { return m_ExternalForce; }
     engine::Vector2 GetMoveVector() const { return m_MoveVector; }
     void SetMoveVector(engine::Vector2 value) { m_MoveVector = value; }
+    // False from a jump's start until its apex (the upward throttle no
+    // longer beats the fall speed), landing or the end of the Jump activity.
     bool MotorJumpDone() const { return m_MotorJumpDone; }
     engine::Vector3 GetVelocity() const;
     // Time-scale factor of the physics step (see the class comment).

@@ -64,8 +64,7 @@ void FirstPersonCamera::OnDisable() {
 
 void FirstPersonCamera::ClampRotation() {
     m_Pitch = Clamp(m_Pitch, RotationPitchLimit.y, RotationPitchLimit.x);
-    const float span = RotationYawLimit.y - RotationYawLimit.x;
-    if (span < 720.0f) {
+    if (IsYawLimited()) {
         m_Yaw = Clamp(m_Yaw, RotationYawLimit.x, RotationYawLimit.y);
     } else if (m_Yaw > 360.0f || m_Yaw < -360.0f) {
         m_Yaw = engine::Mathf::Repeat(m_Yaw, 360.0f); // keep unlimited yaw small
@@ -107,13 +106,23 @@ void FirstPersonCamera::SetRotation(engine::Vector2 pitchYaw) {
     ApplyRotation();
 }
 
+bool FirstPersonCamera::IsYawLimited() const {
+    return RotationYawLimit.y - RotationYawLimit.x < 720.0f;
+}
+
 void FirstPersonCamera::ApplyRotation() {
     engine::Transform* player = PlayerTransform();
     if (player != GetTransform()) {
-        player->SetRotation(engine::Quaternion::Euler(0.0f, m_Yaw, 0.0f));
+        // Free look turns the body with the view. Under yaw limits the body
+        // keeps its heading (a slide, a hang) and the view turns on its own.
+        const bool limited = IsYawLimited();
+        if (!limited) {
+            player->SetRotation(engine::Quaternion::Euler(0.0f, m_Yaw, 0.0f));
+        }
         m_AppliedYaw = player->GetEulerAngles().y;
+        const float localYaw = limited ? engine::Mathf::DeltaAngle(m_AppliedYaw, m_Yaw) : 0.0f;
         GetTransform()->SetLocalRotation(
-            engine::Quaternion::Euler(m_Pitch, 0.0f, m_Roll + m_Shake));
+            engine::Quaternion::Euler(m_Pitch, localYaw, m_Roll + m_Shake));
     } else {
         GetTransform()->SetRotation(engine::Quaternion::Euler(m_Pitch, m_Yaw, m_Roll + m_Shake));
     }

@@ -10,8 +10,10 @@ namespace framework {
 
 class PlayerEventHub;
 
-// The player's view, on a child of the player object. Yaw turns the player
-// object, pitch and roll turn the camera. Look input comes from PlayerInput;
+// The player's view, on a child of the player object. Without yaw limits
+// the yaw turns the player object; with them the player object keeps its
+// heading and the camera turns within the limits (world yaw). Pitch and roll
+// turn the camera. Look input comes from PlayerInput;
 // springs (roll, head shake) run per physics step; the view (bob, offsets,
 // first or third person) is placed after the frame's updates.
 class FirstPersonCamera : public StatefulComponent {
@@ -42,7 +44,10 @@ public:
     // Sets pitch and yaw at once; the springs keep running (nothing stops).
     // Also becomes the rotation that the initial view is reset to.
     void SetRotation(engine::Vector2 pitchYaw);
+    // The view's pitch and world yaw.
     engine::Vector2 GetRotation() const { return {m_Pitch, m_Yaw}; }
+    // True while RotationYawLimit spans less than 720 degrees.
+    bool IsYawLimited() const;
     engine::Vector2 GetInitialRotation() const { return m_InitialRotation; }
     // Degrees of roll velocity; a spring brings the roll back to 0.
     void AddRollForce(float force);

@@ -33,6 +33,7 @@ protected:
         }
     }
     float PlayerYaw() const { return player->GetTransform()->GetEulerAngles().y; }
+    float ViewYaw() const { return eye->GetTransform()->GetEulerAngles().y; }
 
     engine::Runtime runtime;
     GameObject* player = nullptr;
@@ -41,7 +42,7 @@ protected:
     FirstPersonCamera* camera = nullptr;
 };
 
-TEST_F(CameraTest, LookInputTurnsThePlayerAndPitchesTheCameraWithinLimits) {
+TEST_F(CameraTest, LookInputTurnsTheViewAndPitchesTheCameraWithinLimits) {
     struct Case {
         const char* name;
         Vector2 sensitivity;
@@ -66,7 +67,10 @@ TEST_F(CameraTest, LookInputTurnsThePlayerAndPitchesTheCameraWithinLimits) {
         camera->ApplyLookInput(c.input);
         EXPECT_NEAR(camera->GetRotation().x, c.expected.x, 1e-4f) << c.name;
         EXPECT_NEAR(camera->GetRotation().y, c.expected.y, 1e-4f) << c.name;
-        EXPECT_NEAR(engine::Mathf::DeltaAngle(PlayerYaw(), c.expected.y), 0.0f, 1e-3f) << c.name;
+        EXPECT_NEAR(engine::Mathf::DeltaAngle(ViewYaw(), c.expected.y), 0.0f, 1e-3f) << c.name;
+        // Free look turns the body along; yaw limits leave it where it was.
+        const float bodyYaw = camera->IsYawLimited() ? 0.0f : c.expected.y;
+        EXPECT_NEAR(engine::Mathf::DeltaAngle(PlayerYaw(), bodyYaw), 0.0f, 1e-3f) << c.name;
         float pitch = eye->GetTransform()->GetLocalEulerAngles().x;
         pitch = pitch > 180 ? pitch - 360 : pitch;
         EXPECT_NEAR(pitch, c.expected.x, 1e-3f) << c.name;
@@ -79,13 +83,44 @@ TEST_F(CameraTest, LookInputTurnsThePlayerAndPitchesTheCameraWithinLimits) {
 
 TEST_F(CameraTest, YawLimitsHoldWhenOtherCodeTurnedThePlayer) {
     // Looking left of the start, limits centred there, then something
-    // turns the player object a little further left.
+    // turns the player object a little further left: the view goes along.
     camera->SetRotation({0, -20});
     camera->RotationYawLimit = {-110, 70};
     player->GetTransform()->SetRotation(engine::Quaternion::Euler(0, -25, 0));
     camera->ApplyLookInput({0.2f, 0}); // one degree right
     EXPECT_NEAR(camera->GetRotation().y, -24.0f, 1e-3f);
-    EXPECT_NEAR(engine::Mathf::DeltaAngle(PlayerYaw(), -24.0f), 0.0f, 1e-3f);
+    EXPECT_NEAR(engine::Mathf::DeltaAngle(ViewYaw(), -24.0f), 0.0f, 1e-3f);
+    EXPECT_NEAR(engine::Mathf::DeltaAngle(PlayerYaw(), -25.0f), 0.0f, 1e-3f) << "body kept";
+}
+
+TEST_F(CameraTest, UnderYawLimitsTheBodyKeepsItsHeadingUntilTheLimitsAreLifted) {
+    camera->SetRotation({0, 30});
+    runtime.Tick(1.0 / 60);
+    camera->RotationYawLimit = {30 - 120, 30 + 120};
+    struct Step {
+        const char* name;
+        float input; // degrees of look (sensitivity 1)
+        float view;  // world yaw of the view after it
+    } steps[] = {
+        {"90 right of the heading", 90, 120},
+        {"150 right stops at 120", 60, 150},
+        {"150 left stops at 120", -300, -90},
+    };
+    camera->MouseSensitivity = {1, 1};
+    for (const Step& s : steps) {
+        camera->ApplyLookInput({s.input, 0});
+        runtime.Tick(1.0 / 60);
+        EXPECT_NEAR(camera->GetRotation().y, s.view, 1e-3f) << s.name;
+        EXPECT_NEAR(engine::Mathf::DeltaAngle(ViewYaw(), s.view), 0.0f, 1e-3f) << s.name;
+        EXPECT_NEAR(engine::Mathf::DeltaAngle(PlayerYaw(), 30.0f), 0.0f, 1e-3f) << s.name;
+    }
+    // Limits lifted: the body turns to where the player looks, the view stays.
+    camera->RotationYawLimit = {-360, 360};
+    runtime.Tick(1.0 / 60);
+    EXPECT_NEAR(engine::Mathf::DeltaAngle(PlayerYaw(), -90.0f), 0.0f, 1e-3f);
+    EXPECT_NEAR(engine::Mathf::DeltaAngle(ViewYaw(), -90.0f), 0.0f, 1e-3f);
+    camera->ApplyLookInput({10, 0});
+    EXPECT_NEAR(engine::Mathf::DeltaAngle(PlayerYaw(), -80.0f), 0.0f, 1e-3f) << "free look again";
 }
 
 TEST_F(CameraTest, SetRotationKeepsTheSpringsRunningAndResetsTheInitialRotation) {

@@ -1,7 +1,9 @@
 #include "PlayerFixture.h"
 
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterCapsule.h"
 #include "engine/physics/Physics.h"
+#include "engine/time/Time.h"
 #include "framework/FirstPersonCamera.h"
 #include "framework/TouchControls.h"
 #include "support/AllocationCounter.h"
@@ -130,6 +132,50 @@ TEST_F(PlayerFixture, WalkSprintJumpAndCrouchSpeeds) {
     EXPECT_GT(sprint, 20.0f); // the slide build-up threshold is reachable
     EXPECT_NEAR(top - groundY, 1.24f, 0.15f);
     EXPECT_NEAR(crouch, 3.5f, 0.5f);
+}
+
+TEST_F(PlayerFixture, JumpIsDoneAtItsApexWhileJumpIsStillHeld) {
+    struct Case {
+        const char* name;
+        float ceiling; // height of a roof's underside above the ground; 0: none
+    } cases[] = {{"open sky", 0.0f}, {"roof 2.5 up stops the rise", 2.5f}};
+    for (const Case& c : cases) {
+        engine::GameObject* roof = nullptr;
+        if (c.ceiling > 0.0f) {
+            roof = engine::GameObject::Create("Roof");
+            roof->GetTransform()->SetPosition(player->GetTransform()->GetPosition() +
+                                              Vector3{0.0f, c.ceiling + 0.5f, 0.0f});
+            roof->AddComponent<engine::BoxCollider>()->size = {4.0f, 1.0f, 4.0f};
+        }
+        Frames(30);
+        ASSERT_TRUE(motor->Grounded()) << c.name;
+        device.buttons["Jump"] = true; // held through the whole flight
+        const int64_t takeOff = engine::TimeControl::PhysicsStepCount();
+        float lastY = player->GetTransform()->GetPosition().y;
+        int64_t apex = -1;
+        int64_t done = -1;
+        for (int i = 0; i < 120 && !(apex >= 0 && motor->Grounded()); ++i) {
+            runtime.Tick(0.02); // one physics step
+            const float y = player->GetTransform()->GetPosition().y;
+            const int64_t step = engine::TimeControl::PhysicsStepCount() - takeOff;
+            if (apex < 0 && step > 1 && y <= lastY) {
+                apex = step; // the first step that no longer rises
+            }
+            if (done < 0 && motor->MotorJumpDone()) {
+                done = step;
+                EXPECT_FALSE(motor->Grounded()) << c.name << ": done in the air";
+                EXPECT_TRUE(hub->Jump.Active()) << c.name << ": Jump still held";
+            }
+            lastY = y;
+        }
+        EXPECT_GT(apex, 1) << c.name;
+        EXPECT_EQ(done, apex) << c.name << ": the flag turns at the apex";
+        device.buttons["Jump"] = false;
+        Frames(60);
+        if (roof != nullptr) {
+            engine::Object::Destroy(roof);
+        }
+    }
 }
 
 TEST_F(PlayerFixture, GameplayInputFlagFreezesMoveAndLook) {

@@ -211,6 +211,61 @@ TEST_F(Course, SlideNeedsTwoSecondsOfRunning) {
     }
 }
 
+TEST_F(Course, SlidingTheViewTurnsWithinItsLimitsWhileTheSlideKeepsItsLine) {
+    w.StartAt("LaneSlide");
+    w.keys.Axis("Vertical", 1.0f);
+    w.keys.Hold("Run");
+    ASSERT_TRUE(w.RunUntil([&] { return w.Speed() > 20.0f; }, 2.0f));
+    w.Seconds(2.1f);
+    w.keys.Hold("Crouch");
+    w.Frames(1);
+    ASSERT_TRUE(w.hub->GroundSlide.Active());
+    const Vector3 line = w.player->GetTransform()->Forward();
+    const float startYaw = w.Probe().m_CachedRotation().y;
+    auto yawOf = [](const Vector3& v) {
+        return engine::Vector3::SignedAngle(Vector3{0.0f, 0.0f, 1.0f}, v, Vector3::Up());
+    };
+    // Mouse look of the given degrees spread over six frames.
+    auto look = [&](float degrees) {
+        w.keys.Axis("Mouse X", degrees / (6.0f * w.camera->MouseSensitivity.x));
+        for (int i = 0; i < 6; ++i) {
+            w.Frames(1);
+            EXPECT_TRUE(w.motor->Grounded()) << "the turns leave the ground alone";
+        }
+        w.keys.Axis("Mouse X", 0.0f);
+        w.Frames(1);
+    };
+    struct Row {
+        float turn;     // total look turn from the slide's start
+        float expected; // where the view ends, from the start yaw
+    };
+    float turned = 0.0f;
+    for (const Row row : {Row{90.0f, 90.0f}, Row{150.0f, 120.0f}}) {
+        look(row.turn - turned);
+        turned = row.turn;
+        ASSERT_TRUE(w.hub->GroundSlide.Active()) << row.turn;
+        EXPECT_NEAR(engine::Mathf::DeltaAngle(startYaw, w.camera->GetRotation().y), row.expected,
+                    0.01f)
+            << row.turn;
+        const Vector3 view = w.camera->GetCameraTransform()->Forward();
+        EXPECT_NEAR(engine::Mathf::DeltaAngle(yawOf(line), yawOf(view)), row.expected, 0.5f)
+            << row.turn << ": the camera shows the turn";
+        EXPECT_GT(Vector3::Dot(w.player->GetTransform()->Forward(), line), 0.9999f)
+            << row.turn << ": the body keeps its heading";
+        Vector3 v = w.hub->Velocity.Get();
+        v.y = 0.0f;
+        EXPECT_GT(Vector3::Dot(v.Normalized(), line), 0.999f) << row.turn << ": slides straight";
+        EXPECT_GT(v.Magnitude(), 5.0f) << row.turn << ": still sliding fast";
+    }
+    // Letting go of Crouch ends the slide; the body turns to the view.
+    w.keys.Release("Crouch");
+    w.Frames(2);
+    EXPECT_FALSE(w.hub->GroundSlide.Active());
+    EXPECT_NEAR(engine::Mathf::DeltaAngle(yawOf(line), yawOf(w.player->GetTransform()->Forward())),
+                120.0f, 0.5f);
+    EXPECT_TRUE(w.motor->Grounded());
+}
+
 TEST_F(Course, GapIsTooWideForOneRunningJump) {
     w.StartAt("LaneGap");
     MoveForwardTo(8.5f, true);
@@ -248,6 +303,61 @@ TEST(CourseTouch, DoubleJumpsOverTheGapWhileJumpIsHeld) {
     ASSERT_TRUE(w.RunUntil([&] { return w.motor->Grounded(); }, 3.0f));
     EXPECT_GT(w.Position().z, 38.0f) << "landed on the far side";
     EXPECT_GT(w.Position().y, -0.5f);
+}
+
+TEST(CourseTouch, JumpHeldFromTakeOffDoubleJumpsAtTheApexAndClearsTheGap) {
+    ParkourWorld w;
+    ASSERT_TRUE(w.LoadCourse());
+    w.parkour->SetEnabled(false);
+    w.parkour = w.player->AddComponent<game::ac_FPParkourMobile>();
+    w.Seconds(1.5f);
+    w.StartAt("LaneGap");
+    int doubleJumps = 0;
+    float doubleJumpAt = 0.0f;
+    float doubleJumpY = 0.0f;
+    framework::HubGroup listen = w.hub->Register();
+    listen.OnStart(w.hub->DoubleJump, [&] {
+        ++doubleJumps;
+        doubleJumpAt = engine::Time::GetTime();
+        doubleJumpY = w.Position().y;
+    });
+    w.keys.Axis("Vertical", 1.0f);
+    w.keys.Hold("Run");
+    ASSERT_TRUE(w.RunUntil([&] { return w.Position().z >= 8.5f; }, 4.0f));
+    // Pressed at the edge and held, as a thumb stays on the button.
+    const float groundY = w.Position().y;
+    const float takeOff = engine::Time::GetTime();
+    float firstTop = groundY;
+    w.keys.Hold("Jump");
+    ASSERT_TRUE(w.RunUntil(
+        [&] {
+            if (doubleJumps == 0) {
+                firstTop = engine::Mathf::Max(firstTop, w.Position().y);
+            }
+            return doubleJumps == 1;
+        },
+        1.0f))
+        << "the held button double-jumps once the motor's jump is done";
+    EXPECT_FALSE(w.motor->Grounded());
+    const float apexTime = doubleJumpAt - takeOff;
+    EXPECT_GT(apexTime, 0.2f) << "not at once: the first jump rises first";
+    EXPECT_LT(apexTime, 0.45f) << "near the first jump's top";
+    EXPECT_NEAR(doubleJumpY, firstTop, 0.05f) << "starts from the top of the first jump";
+    float secondTop = doubleJumpY;
+    ASSERT_TRUE(w.RunUntil(
+        [&] {
+            secondTop = engine::Mathf::Max(secondTop, w.Position().y);
+            return w.motor->Grounded();
+        },
+        3.0f));
+    EXPECT_EQ(doubleJumps, 1) << "one per flight";
+    EXPECT_GT(w.Position().z, 38.0f) << "landed on the far side";
+    EXPECT_GT(w.Position().y, -0.5f);
+    EXPECT_GT(secondTop - doubleJumpY, firstTop - groundY) << "the second push is the stronger";
+    // Still held after landing: neither a new jump nor a double jump.
+    w.Seconds(0.5f);
+    EXPECT_TRUE(w.motor->Grounded());
+    EXPECT_EQ(doubleJumps, 1);
 }
 
 TEST_F(Course, ParkourPlayAllocatesNothingPerStep) {
