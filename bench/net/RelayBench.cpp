@@ -30,6 +30,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kPlayers = 5;
 constexpr double kSeconds = 3.0;
+// Both runs carry the load this many 100 ms rounds before they measure. Our
+// run starts from a stall (the pause that lines the streams up, with the
+// joins still unacknowledged), the raw one does not; a measured first round
+// after it would weigh that stall, not the relay, and it alone is more than
+// 1% of the probes.
+constexpr int kWarmupRounds = 5;
+constexpr double kNever = 1e300;
 
 double Seconds() {
     return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
@@ -55,6 +62,7 @@ double P99(std::vector<double> v) {
 struct Result {
     double relayedPerCpuSecond = 0;
     double p99Ms = 0;
+    double passP99Ms = 0; // one pass of the client loop over every player
 };
 
 // --- the floor: a raw ENet relay that forwards to the other four of a room ---
@@ -111,15 +119,23 @@ Result RunRaw(int rooms) {
         enet_host_service(clients.back(), &e, 1000); // connect in order: rooms by index
     }
     std::vector<double> rtts;
+    std::vector<double> passes;
+    passes.reserve(100000);
     const uint8_t stream[40] = {'S'};
-    const double start = Seconds();
-    const double cpu0 = ThreadCpuSeconds(serverThread.native_handle());
-    const uint64_t relayed0 = relayed;
-    double next = start;
-    while (Seconds() - start < kSeconds) {
+    double cpu0 = 0;
+    uint64_t relayed0 = 0;
+    double measureFrom = kNever;
+    int round = 0;
+    double next = Seconds();
+    while (Seconds() - measureFrom < kSeconds) {
         const double now = Seconds();
         if (now >= next) {
             next += 0.1;
+            if (round++ == kWarmupRounds) {
+                measureFrom = now;
+                cpu0 = ThreadCpuSeconds(serverThread.native_handle());
+                relayed0 = relayed;
+            }
             for (size_t i = 0; i < clients.size(); ++i) {
                 enet_peer_send(links[i], 1, enet_packet_create(stream, sizeof stream, 0));
                 if (i % kPlayers == 0) {
@@ -131,6 +147,7 @@ Result RunRaw(int rooms) {
                 }
             }
         }
+        const double passStart = Seconds();
         for (ENetHost* c : clients) {
             ENetEvent e{};
             while (enet_host_service(c, &e, 0) > 0) {
@@ -138,11 +155,16 @@ Result RunRaw(int rooms) {
                     if (e.packet->data[0] == 'P') {
                         double sent = 0;
                         std::memcpy(&sent, e.packet->data + 8, sizeof sent);
-                        rtts.push_back(Seconds() - sent);
+                        if (sent >= measureFrom) {
+                            rtts.push_back(Seconds() - sent);
+                        }
                     }
                     enet_packet_destroy(e.packet);
                 }
             }
+        }
+        if (passStart >= measureFrom) {
+            passes.push_back(Seconds() - passStart);
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
@@ -154,7 +176,7 @@ Result RunRaw(int rooms) {
         enet_host_destroy(c);
     }
     enet_host_destroy(host);
-    return {cpu > 0 ? static_cast<double>(count) / cpu : 0, P99(rtts) * 1000};
+    return {cpu > 0 ? static_cast<double>(count) / cpu : 0, P99(rtts) * 1000, P99(passes) * 1000};
 }
 
 // --- parkour-server with real clients ---
@@ -176,6 +198,7 @@ Result RunRooms(int rooms) {
     std::vector<Streamer> streamers(static_cast<size_t>(rooms * kPlayers));
     std::vector<double> rtts;
     std::vector<double> probeSent(static_cast<size_t>(rooms), 0);
+    double measureFrom = kNever;
     // One clock reading per pass, so players whose streams fall due together
     // send in the same pass, as the raw clients do.
     auto serviceAll = [&] {
@@ -230,7 +253,9 @@ Result RunRooms(int rooms) {
             const size_t r = i / kPlayers;
             clients[i]->AddEventHandler([&, r](const netservice::RoomEvent& e) {
                 if (e.code == 1 && probeSent[r] > 0) {
-                    rtts.push_back(Seconds() - probeSent[r]);
+                    if (probeSent[r] >= measureFrom) {
+                        rtts.push_back(Seconds() - probeSent[r]);
+                    }
                     probeSent[r] = 0;
                 }
             });
@@ -239,14 +264,21 @@ Result RunRooms(int rooms) {
     // A pause longer than two stream intervals puts every player's next
     // stream in the first pass that follows.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const double start = Seconds();
-    const double cpu0 = ThreadCpuSeconds(srv->ThreadHandle());
-    double next = start;
-    const uint64_t relayedAtStart = srv->Rooms().Stats().relayed; // racy read, close enough
-    while (Seconds() - start < kSeconds) {
+    std::vector<double> passes;
+    passes.reserve(100000);
+    double cpu0 = 0;
+    uint64_t relayedAtStart = 0;
+    int round = 0;
+    double next = Seconds();
+    while (Seconds() - measureFrom < kSeconds) {
         const double now = Seconds();
         if (now >= next) {
             next += 0.1;
+            if (round++ == kWarmupRounds) {
+                measureFrom = now;
+                cpu0 = ThreadCpuSeconds(srv->ThreadHandle());
+                relayedAtStart = srv->Rooms().Stats().relayed; // racy read, close enough
+            }
             for (int r = 0; r < rooms; ++r) {
                 if (probeSent[static_cast<size_t>(r)] == 0) {
                     probeSent[static_cast<size_t>(r)] = now;
@@ -255,13 +287,17 @@ Result RunRooms(int rooms) {
                 }
             }
         }
+        const double passStart = Seconds();
         serviceAll();
+        if (passStart >= measureFrom) {
+            passes.push_back(Seconds() - passStart);
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     const double cpu = ThreadCpuSeconds(srv->ThreadHandle()) - cpu0;
     srv->StopThread();
     const uint64_t relayed = srv->Rooms().Stats().relayed - relayedAtStart;
-    return {cpu > 0 ? static_cast<double>(relayed) / cpu : 0, P99(rtts) * 1000};
+    return {cpu > 0 ? static_cast<double>(relayed) / cpu : 0, P99(rtts) * 1000, P99(passes) * 1000};
 }
 
 void BM_RelayAgainstRawFloor(benchmark::State& state) {
@@ -275,6 +311,8 @@ void BM_RelayAgainstRawFloor(benchmark::State& state) {
             raw.relayedPerCpuSecond > 0 ? ours.relayedPerCpuSecond / raw.relayedPerCpuSecond : 0;
         state.counters["raw_p99_ms"] = raw.p99Ms;
         state.counters["server_p99_ms"] = ours.p99Ms;
+        state.counters["raw_pass_p99_ms"] = raw.passP99Ms;
+        state.counters["server_pass_p99_ms"] = ours.passP99Ms;
         // A room relays 5 players x 4 receivers x 10 Hz = 200 messages a second.
         state.counters["rooms_per_core"] = ours.relayedPerCpuSecond / 200.0;
     }

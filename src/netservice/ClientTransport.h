@@ -31,6 +31,9 @@ public:
     // Reliable on Channel::Reliable, unreliable otherwise.
     virtual bool Send(Channel channel, std::span<const uint8_t> bytes) = 0;
     virtual void Poll(TransportSink& sink) = 0;
+    // Puts what Send() queued on the wire now instead of at the next Poll();
+    // a transport that delivers on Send() has nothing to do.
+    virtual void Flush() {}
 };
 
 } // namespace netservice

@@ -77,12 +77,21 @@ bool EnetClientTransport::Send(Channel channel, std::span<const uint8_t> bytes) 
     return true;
 }
 
+void EnetClientTransport::Flush() {
+    if (m_Host != nullptr) {
+        enet_host_flush(m_Host);
+    }
+}
+
 void EnetClientTransport::Poll(TransportSink& sink) {
     if (m_Host == nullptr) {
         return;
     }
     ENetEvent event{};
-    while (m_Host != nullptr && enet_host_service(m_Host, &event, 0) > 0) {
+    // One service call sends what is queued and reads the socket dry; what
+    // it read waits in the host, so the rest costs no further system calls.
+    int got = enet_host_service(m_Host, &event, 0);
+    while (got > 0) {
         switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT:
             m_Connected = true;
@@ -106,10 +115,12 @@ void EnetClientTransport::Poll(TransportSink& sink) {
         case ENET_EVENT_TYPE_NONE:
             break;
         }
+        if (m_Host == nullptr) {
+            return; // the sink disconnected
+        }
+        got = enet_host_check_events(m_Host, &event);
     }
-    if (m_Host != nullptr) {
-        enet_host_flush(m_Host);
-    }
+    enet_host_flush(m_Host);
 }
 
 } // namespace netservice

@@ -19,6 +19,7 @@ public:
     void Disconnect() override;
     bool Send(Channel channel, std::span<const uint8_t> bytes) override;
     void Poll(TransportSink& sink) override;
+    void Flush() override;
 
 private:
     void Close();

@@ -1,10 +1,16 @@
 #include "netservice/NetStream.h"
 
+#include "netservice/MsgpackCursor.h"
+
+#include <bit>
+
 namespace netservice {
 
 void NetStream::BeginWrite(nlohmann::json& target) {
     m_Writing = true;
     m_Reading = nullptr;
+    m_Encoded = {};
+    m_EncodedCount = 0;
     if (!target.is_array()) {
         target = nlohmann::json::array();
     }
@@ -17,6 +23,18 @@ void NetStream::BeginRead(const nlohmann::json& values) {
     m_Writing = false;
     m_Target = nullptr;
     m_Reading = &values;
+    m_Encoded = {};
+    m_EncodedCount = 0;
+    m_Next = 0;
+}
+
+void NetStream::BeginRead(std::span<const uint8_t> values, size_t count) {
+    m_Writing = false;
+    m_Target = nullptr;
+    m_Reading = nullptr;
+    m_Encoded = values;
+    m_EncodedCount = count;
+    m_EncodedPos = 0;
     m_Next = 0;
 }
 
@@ -44,20 +62,101 @@ template <size_t N> void NetStream::WriteFloats(const std::array<float, N>& v) {
     }
 }
 
-bool NetStream::Read(float& out) {
-    if (m_Reading == nullptr || m_Next >= m_Reading->size() || !(*m_Reading)[m_Next].is_number()) {
+size_t NetStream::Left() const {
+    if (m_Reading != nullptr) {
+        return m_Next < m_Reading->size() ? m_Reading->size() - m_Next : 0;
+    }
+    return m_Next < m_EncodedCount ? m_EncodedCount - m_Next : 0;
+}
+
+// Both passes convert as the json reader does (get<float>, get<int>), so a
+// view reads the same numbers whichever pass the client ran. at is the index
+// (json) or the byte offset (encoded) of the value and moves past it.
+bool NetStream::Peek(size_t& at, float& out) const {
+    if (m_Reading != nullptr) {
+        const nlohmann::json& e = (*m_Reading)[at];
+        if (!e.is_number()) {
+            return false;
+        }
+        out = e.get<float>();
+        ++at;
+        return true;
+    }
+    msgpack::Cursor in(m_Encoded.subspan(at));
+    msgpack::Head head;
+    if (!in.ReadHead(head)) {
         return false;
     }
-    out = (*m_Reading)[m_Next++].get<float>();
+    switch (head.type) {
+    case msgpack::Head::Type::Unsigned:
+        out = static_cast<float>(head.value);
+        break;
+    case msgpack::Head::Type::Signed:
+        out = static_cast<float>(static_cast<int64_t>(head.value));
+        break;
+    case msgpack::Head::Type::Float:
+        out = head.floatBytes == 4 ? std::bit_cast<float>(static_cast<uint32_t>(head.value))
+                                   : static_cast<float>(std::bit_cast<double>(head.value));
+        break;
+    default:
+        return false;
+    }
+    at += in.Pos();
+    return true;
+}
+
+bool NetStream::Peek(size_t& at, int& out) const {
+    if (m_Reading != nullptr) {
+        const nlohmann::json& e = (*m_Reading)[at];
+        if (!e.is_number_integer()) {
+            return false;
+        }
+        out = e.get<int>();
+        ++at;
+        return true;
+    }
+    msgpack::Cursor in(m_Encoded.subspan(at));
+    msgpack::Head head;
+    if (!in.ReadHead(head)) {
+        return false;
+    }
+    if (head.type == msgpack::Head::Type::Unsigned) {
+        out = static_cast<int>(head.value);
+    } else if (head.type == msgpack::Head::Type::Signed) {
+        out = static_cast<int>(static_cast<int64_t>(head.value));
+    } else {
+        return false;
+    }
+    at += in.Pos();
+    return true;
+}
+
+size_t NetStream::At() const {
+    return m_Reading != nullptr ? m_Next : m_EncodedPos;
+}
+
+void NetStream::Advance(size_t values, size_t at) {
+    m_Next += values;
+    if (m_Reading == nullptr) {
+        m_EncodedPos = at;
+    }
+}
+
+bool NetStream::Read(float& out) {
+    size_t at = At();
+    if (Left() == 0 || !Peek(at, out)) {
+        return false;
+    }
+    Advance(1, at);
     return true;
 }
 
 bool NetStream::Read(int& out) {
-    if (m_Reading == nullptr || m_Next >= m_Reading->size() ||
-        !(*m_Reading)[m_Next].is_number_integer()) {
+    size_t at = At();
+    if (Left() == 0 || !Peek(at, out)) {
         return false;
     }
-    out = (*m_Reading)[m_Next++].get<int>();
+    Advance(1, at);
     return true;
 }
 
@@ -69,19 +168,18 @@ bool NetStream::Read(Quat& out) {
 }
 
 template <size_t N> bool NetStream::ReadFloats(std::array<float, N>& v) {
-    if (m_Reading == nullptr || m_Next > m_Reading->size() || m_Reading->size() - m_Next < N) {
+    if (Left() < N) {
         return false;
     }
+    size_t at = At();
     std::array<float, N> values{};
     for (size_t i = 0; i < N; ++i) {
-        const nlohmann::json& e = (*m_Reading)[m_Next + i];
-        if (!e.is_number()) {
+        if (!Peek(at, values[i])) {
             return false;
         }
-        values[i] = e.get<float>();
     }
     v = values;
-    m_Next += N;
+    Advance(N, at);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
+#include "netservice/RelayedStream.h"
 
 #include <algorithm>
 #include <chrono>
@@ -90,7 +91,8 @@ void NetworkClient::Service() {
 
 void NetworkClient::Service(double nowSeconds) {
     m_Now = nowSeconds;
-    m_Transport->Poll(*this);
+    m_Transport->Poll(*this); // sends what was queued since the last call
+    m_Unflushed = false;
     Dispatch();
     if (InRoom() && m_Now >= m_NextSerialize) {
         // Catch up by skipping, never by bursting: a stalled frame sends once.
@@ -99,6 +101,11 @@ void NetworkClient::Service(double nowSeconds) {
     }
     if (IsConnected() && m_Now - m_LastSent >= kKeepAliveSeconds) {
         SendMessage(MakeMessage(MessageKind::Ping));
+    }
+    // Streams written in this call leave with it, not a frame later.
+    if (m_Unflushed) {
+        m_Unflushed = false;
+        m_Transport->Flush();
     }
 }
 
@@ -109,7 +116,25 @@ void NetworkClient::OnTransportConnected() {
 }
 
 void NetworkClient::OnTransportReceived(Channel, std::span<const uint8_t> bytes) {
-    std::optional<Message> message = DecodeMessage(bytes, Sender::Server);
+    // Streams are most of the traffic: their values wait as they came, for
+    // the view to read, and never become a decoded message.
+    RelayedStream stream;
+    const StreamRead read = ReadRelayedStream(bytes, stream);
+    if (read == StreamRead::Stream) {
+        Inbound in{Inbound::Type::Stream, {}, DisconnectCause::None, m_Generation};
+        in.streamSender = stream.senderActor;
+        in.streamView = stream.viewId;
+        in.valuesAt = m_InboxBytes.size();
+        in.valuesSize = stream.values.size();
+        in.valueCount = stream.count;
+        m_InboxBytes.insert(m_InboxBytes.end(), stream.values.begin(), stream.values.end());
+        m_Inbox.push_back(std::move(in));
+        return;
+    }
+    std::optional<Message> message;
+    if (read == StreamRead::Other) {
+        message = DecodeMessage(bytes, Sender::Server);
+    }
     if (!message) {
         if (++m_Malformed <= 10) {
             engine::Debug::LogFormat("net: dropped a malformed message of {} bytes", bytes.size());
@@ -157,9 +182,9 @@ void NetworkClient::Dispatch() {
         m_PendingLoad.reset();
         RequestSceneLoad(scene);
     }
-    while (m_QueueRunning && !m_Inbox.empty()) {
-        Inbound in = std::move(m_Inbox.front());
-        m_Inbox.pop_front();
+    while (m_QueueRunning && m_InboxHead < m_Inbox.size()) {
+        // Moved out first: a handler may queue more (a local call, a disconnect).
+        Inbound in = std::move(m_Inbox[m_InboxHead++]);
         switch (in.type) {
         case Inbound::Type::Connected:
             if (m_State == ClientState::Connecting && in.generation == m_Generation) {
@@ -185,7 +210,17 @@ void NetworkClient::Dispatch() {
                 HandleMessage(in.message);
             }
             break;
+        case Inbound::Type::Stream:
+            if (in.generation == m_Generation) {
+                HandleStream(in);
+            }
+            break;
         }
+    }
+    if (m_InboxHead == m_Inbox.size()) {
+        m_Inbox.clear();
+        m_InboxBytes.clear();
+        m_InboxHead = 0;
     }
 }
 
@@ -415,24 +450,24 @@ void NetworkClient::HandleMessage(const Message& message) {
             }
         }
         break;
-    case MessageKind::StreamData: {
-        if (!inRoom) {
-            break;
-        }
-        const int viewId = static_cast<int>(IntField(body, "view"));
-        const auto it = m_Views.find(viewId);
-        // The server checks the owner too; this keeps a stale stream out.
-        if (it == m_Views.end() || IsMine(viewId) ||
-            ViewOwner(viewId) != static_cast<int>(IntField(body, "s"))) {
-            break;
-        }
-        m_Stream.BeginRead(body["d"]);
-        it->second->OnSerialize(m_Stream);
-        break;
-    }
     default:
         break;
     }
+}
+
+void NetworkClient::HandleStream(const Inbound& in) {
+    if (m_State != ClientState::InRoom) {
+        return;
+    }
+    const auto it = m_Views.find(in.streamView);
+    // The server checks the owner too; this keeps a stale stream out.
+    if (it == m_Views.end() || IsMine(in.streamView) ||
+        ViewOwner(in.streamView) != in.streamSender) {
+        return;
+    }
+    m_Stream.BeginRead(std::span<const uint8_t>(m_InboxBytes).subspan(in.valuesAt, in.valuesSize),
+                       in.valueCount);
+    it->second->OnSerialize(m_Stream);
 }
 
 void NetworkClient::HandleJoined(const json& body) {
@@ -476,6 +511,7 @@ bool NetworkClient::SendMessage(const json& message, Channel channel) {
         return false;
     }
     m_LastSent = m_Now;
+    m_Unflushed = true;
     return true;
 }
 
@@ -780,6 +816,7 @@ void NetworkClient::SerializeViews() {
             EncodeStreamMessage(viewId, m_StreamValues, m_SendBuffer);
             if (m_Transport->Send(Channel::Stream, m_SendBuffer)) {
                 m_LastSent = m_Now;
+                m_Unflushed = true;
             }
         }
     }

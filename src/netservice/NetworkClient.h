@@ -6,7 +6,6 @@
 #include "netservice/NetTypes.h"
 #include "netservice/NetworkListener.h"
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,9 +33,10 @@ enum class ClientState : uint8_t {
 };
 
 // The game's side of the room service. Main thread only. Nothing is called
-// back outside Service(): requests made between two Service() calls are sent
-// at once, and their results (and the local copy of an All call) arrive in a
-// later Service().
+// back outside Service(): requests made between two Service() calls leave
+// with the next one at the latest (what Service() itself sends, such as the
+// streams, before it returns), and their results (and the local copy of an
+// All call) arrive in a later Service().
 class NetworkClient final : private TransportSink {
 public:
     NetworkClient(std::unique_ptr<ClientTransport> transport, ClientSettings settings = {});
@@ -148,10 +148,16 @@ public:
 
 private:
     struct Inbound {
-        enum class Type { Connected, Message, Disconnected } type;
+        enum class Type { Connected, Message, Stream, Disconnected } type;
         Message message;
         DisconnectCause cause = DisconnectCause::None;
         uint32_t generation = 0; // the connection it belongs to
+        // Stream: the header, and where its values sit in m_InboxBytes.
+        int streamSender = 0;
+        int streamView = 0;
+        size_t valuesAt = 0;
+        size_t valuesSize = 0;
+        size_t valueCount = 0;
     };
 
     void OnTransportConnected() override;
@@ -160,6 +166,7 @@ private:
 
     void Dispatch();
     void HandleMessage(const Message& message);
+    void HandleStream(const Inbound& in);
     void HandleJoined(const nlohmann::json& body);
     void ResetRoom();
     void Finish(DisconnectCause cause);
@@ -206,12 +213,18 @@ private:
     int m_DispatchDepth = 0;
     bool m_Removed = false;
 
-    std::deque<Inbound> m_Inbox;
+    // Received and not yet dispatched, from m_InboxHead on. Both vectors are
+    // emptied (capacity kept) whenever the inbox runs dry, so steady traffic
+    // does not allocate; a stream's values wait in m_InboxBytes as they came.
+    std::vector<Inbound> m_Inbox;
+    size_t m_InboxHead = 0;
+    std::vector<uint8_t> m_InboxBytes;
     uint32_t m_Generation = 0;
     bool m_Serializing = false;
     double m_Now = 0;
     double m_NextSerialize = 0;
     double m_LastSent = 0;
+    bool m_Unflushed = false; // sent since the transport last put it on the wire
     float m_SerializationInterval = 0.1f;
     uint64_t m_Malformed = 0;
 

@@ -61,6 +61,7 @@ TEST(NetworkClient, StreamsAtTheSerialisationRateWithoutAllocating) {
     own.writes = 0;
     copy.reads = 0;
     size_t allocations = 0;
+    size_t receiverAllocations = 0;
     for (int frame = 0; frame < 60; ++frame) {
         world.server.SetTime(world.server.Now() + 1.0 / 60);
         world.server.Pump(); // the server's share is not the client's
@@ -70,7 +71,9 @@ TEST(NetworkClient, StreamsAtTheSerialisationRateWithoutAllocating) {
             allocations += scope.Count();
         }
         world.server.Pump();
+        testing_support::AllocationScope scope;
         b.net->Service(world.server.Now());
+        receiverAllocations += scope.Count();
     }
     EXPECT_GE(own.writes, 9);
     EXPECT_LE(own.writes, 11);
@@ -78,11 +81,110 @@ TEST(NetworkClient, StreamsAtTheSerialisationRateWithoutAllocating) {
     // The client's own path reuses its buffers; the in-process link copies
     // each packet, as ENet would, once per sent stream.
     EXPECT_LE(allocations, static_cast<size_t>(own.writes) * 2);
+    // A received stream is read from its bytes: nothing is built for it.
+    EXPECT_EQ(receiverAllocations, 0u);
 
     a.net->SetSerializationRate(20);
     own.writes = 0;
     world.Advance(1.0, 1.0 / 60);
     EXPECT_GE(own.writes, 19);
+}
+
+// Writes 1, 2, 3, ... one per serialisation; the copies note what they read.
+struct SequenceView : netservice::ViewObserver {
+    void OnSerialize(netservice::NetStream& s) override {
+        if (s.IsWriting()) {
+            s.Write(++next);
+            s.Write(0.5f * static_cast<float>(next));
+        } else if (int n = 0; s.Read(n)) {
+            float half = 0;
+            read.push_back(s.Read(half) && half == 0.5f * static_cast<float>(n) ? n : -n);
+        }
+    }
+    int next = 0;
+    std::vector<int> read;
+};
+
+TEST(NetworkClient, HeldStreamsReachTheViewInOrderOnceResumed) {
+    LocalWorld world;
+    TestClient& a = world.AddInLobby("a");
+    a.net->CreateRoom("R", GameRoom(4));
+    world.Pump();
+    TestClient& b = world.AddInLobby("b");
+    b.net->JoinRoom("R");
+    world.Pump();
+    const auto obj = a.net->Instantiate("Player", {0, 0, 0}, {0, 0, 0, 1}, 0);
+    ASSERT_TRUE(obj);
+    SequenceView own, copy;
+    a.net->RegisterView(obj->viewId, &own);
+    b.net->RegisterView(obj->viewId, &copy);
+    world.Pump();
+
+    b.net->SetMessageQueueRunning(false); // as while a level loads
+    world.Advance(0.55, 0.1);
+    EXPECT_TRUE(copy.read.empty());
+    ASSERT_GE(own.next, 5);
+    b.net->SetMessageQueueRunning(true);
+    world.Pump();
+    std::vector<int> expected;
+    for (int n = 1; n <= own.next; ++n) {
+        expected.push_back(n);
+    }
+    EXPECT_EQ(copy.read, expected);
+
+    // And when streaming goes on, the buffer they waited in starts over.
+    world.Advance(0.3, 0.1);
+    EXPECT_EQ(copy.read.size(), static_cast<size_t>(own.next));
+    EXPECT_EQ(copy.read.back(), own.next);
+}
+
+// Forwards to the in-process link and notes what reaches the wire when.
+class RecordingTransport final : public netservice::ClientTransport {
+public:
+    explicit RecordingTransport(std::unique_ptr<netservice::ClientTransport> link)
+        : m_Link(std::move(link)) {}
+    bool Connect(const std::string& host, uint16_t port) override {
+        return m_Link->Connect(host, port);
+    }
+    void Disconnect() override { m_Link->Disconnect(); }
+    bool Send(netservice::Channel channel, std::span<const uint8_t> bytes) override {
+        ++unflushed;
+        return m_Link->Send(channel, bytes);
+    }
+    void Poll(netservice::TransportSink& sink) override {
+        unflushed = 0; // a poll sends what is queued
+        m_Link->Poll(sink);
+    }
+    void Flush() override {
+        unflushed = 0;
+        m_Link->Flush();
+    }
+    int unflushed = 0;
+
+private:
+    std::unique_ptr<netservice::ClientTransport> m_Link;
+};
+
+TEST(NetworkClient, WhatServiceSendsLeavesBeforeItReturns) {
+    LocalWorld world;
+    auto recording = std::make_unique<RecordingTransport>(world.server.MakeClient());
+    RecordingTransport& wire = *recording;
+    world.clients.push_back(std::make_unique<TestClient>(std::move(recording)));
+    TestClient& a = *world.clients.back();
+    a.net->ConnectToRegion("eu", "1.99");
+    world.Pump();
+    a.net->CreateRoom("R", GameRoom(4));
+    world.Pump();
+    const auto obj = a.net->Instantiate("Player", {0, 0, 0}, {0, 0, 0, 1}, 0);
+    ASSERT_TRUE(obj);
+    SequenceView own;
+    a.net->RegisterView(obj->viewId, &own);
+    for (int frame = 0; frame < 30; ++frame) {
+        world.server.SetTime(world.server.Now() + 1.0 / 60);
+        a.net->Service(world.server.Now());
+        EXPECT_EQ(wire.unflushed, 0) << "frame " << frame;
+    }
+    EXPECT_GE(own.next, 4) << "streams were written";
 }
 
 TEST(NetworkClient, HoldsRoomTrafficFromALevelLoadUntilResumed) {
