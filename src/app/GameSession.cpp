@@ -4,6 +4,7 @@
 #include "app/TypeRegistration.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/scene/ContentPaths.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -39,6 +40,23 @@ GameSession::~GameSession() {
 GameSystems::GameSystems() {
     RegisterAllTypes();
     engine::SceneManager::LoadBuildList();
+}
+
+bool LoadInputTimeline(const std::string& path, engine::InputTimeline& out) {
+    if (path.empty()) {
+        return true;
+    }
+    std::string text;
+    if (!engine::ReadTextFile(path, text)) {
+        engine::Debug::LogFormat("{}: cannot read the input timeline", path);
+        return false;
+    }
+    std::string error;
+    if (!engine::InputTimeline::Parse(text, path, out, error)) {
+        engine::Debug::Log(error);
+        return false;
+    }
+    return true;
 }
 
 bool WriteStateDump(const std::string& path, const std::vector<std::string>& logLines) {

@@ -2,6 +2,7 @@
 
 #include "app/HeadlessRunner.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/InputTimeline.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Runtime.h"
 #include "engine/storage/KeyValueStore.h"
@@ -41,6 +42,10 @@ struct GameSystems {
     engine::InputSystem input;
     framework::Scheduler scheduler;
 };
+
+// Reads the --input timeline (none when path is empty); false, logged,
+// when it cannot be read or parsed.
+bool LoadInputTimeline(const std::string& path, engine::InputTimeline& out);
 
 // Writes the --dump-state file; false (logged) when it cannot be written.
 bool WriteStateDump(const std::string& path, const std::vector<std::string>& logLines);

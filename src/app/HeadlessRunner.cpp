@@ -1,19 +1,15 @@
 #include "app/HeadlessRunner.h"
 
 #include "app/GameSession.h"
-
 #include "engine/core/Log.h"
+
 #include "engine/input/InputTimeline.h"
 #include "engine/input/ScriptedInputDevice.h"
-#include "engine/scene/ContentPaths.h"
 #include "engine/scene/SceneManager.h"
 
 #include <cmath>
 
 namespace app {
-
-using engine::Debug::Log;
-using engine::Debug::LogFormat;
 
 int RunHeadless(const RunOptions& options) {
     engine::LogCapture capture;
@@ -22,17 +18,8 @@ int RunHeadless(const RunOptions& options) {
         return 2;
     }
     engine::InputTimeline timeline;
-    if (!options.inputPath.empty()) {
-        std::string text;
-        std::string error;
-        if (!engine::ReadTextFile(options.inputPath, text)) {
-            LogFormat("{}: cannot read the input timeline", options.inputPath);
-            return 2;
-        }
-        if (!engine::InputTimeline::Parse(text, options.inputPath, timeline, error)) {
-            Log(error);
-            return 2;
-        }
+    if (!LoadInputTimeline(options.inputPath, timeline)) {
+        return 2;
     }
 
     // The timeline plays as a device, so it reaches the game like real input.

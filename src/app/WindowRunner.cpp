@@ -1,6 +1,7 @@
 #include "app/WindowRunner.h"
 
 #include "app/GameSession.h"
+#include "engine/input/ScriptedInputDevice.h"
 
 #include "app/ControlNames.h"
 #include "app/FrameDrawer.h"
@@ -200,6 +201,12 @@ int RunWindowed(const RunOptions& options, const WindowRunOptions& windowOptions
     if (!session.Open(options)) {
         return 2;
     }
+    engine::InputTimeline timeline;
+    if (!LoadInputTimeline(options.inputPath, timeline)) {
+        return 2;
+    }
+    // A timeline plays beside the real devices (replays, scripted screenshots).
+    engine::ScriptedInputDevice scripted(timeline);
     engine::QualitySettings::Reset();
 
     std::unique_ptr<OpenAlBackend> audio;
@@ -218,6 +225,9 @@ int RunWindowed(const RunOptions& options, const WindowRunOptions& windowOptions
         engine::InputSystem& input = systems.input;
         SdlDevices devices(LoadKeyBindings(IsKnownControl), windowOptions.touch);
         devices.Attach(input);
+        if (!options.inputPath.empty()) {
+            input.AddSource(&scripted);
+        }
         const bool touchScreen = windowOptions.touch || SDL_GetNumTouchDevices() > 0;
         FrameDrawer drawer(window, renderer, ui, touchScreen);
         runtime.AddSystem(&drawer);
