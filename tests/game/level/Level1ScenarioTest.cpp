@@ -1,99 +1,14 @@
-#include "LevelFixture.h"
-
-#include "engine/core/Log.h"
-#include "engine/input/InputSystem.h"
-#include "engine/input/InputTimeline.h"
-#include "engine/input/ScriptedInputDevice.h"
-#include "engine/scene/ContentPaths.h"
-#include "engine/scene/Scene.h"
-#include "game/parkour/ParkourTypes.h"
-#include "game/parkour/ac_FPParkour.h"
-
-#include <fstream>
-#include <sstream>
+#include "ScenarioFixture.h"
 
 namespace level_test {
 namespace {
 
-// "level1" from content, played headless with an input timeline as the
-// runner plays it; the store carries over from one play to the next.
-class Level1Scenario : public ::testing::Test {
+// "level1" played through its route; the store carries over between plays.
+class Level1Scenario : public ScenarioFixture {
 protected:
-    Level1Scenario() {
-        engine::PlayerPrefs::Use(store.get());
-        engine::Random::InitState(1);
-    }
-    ~Level1Scenario() override {
-        framework::GlobalPause::Set(false);
-        engine::SceneManager::Reset();
-        engine::PlayerPrefs::Use(nullptr);
-    }
-
-    struct Play {
-        std::string mode;
-        bool endWindow = false;
-        bool deathScreen = false;
-        int redStars = 0;
-        std::string timerText;
-        Vector3 playerPosition;
-        // Parkour moves seen on some frame of the play.
-        bool wallRan = false;
-        bool ledgeGrabbed = false;
-    };
-
     Play Run(const char* timelineFile, int frames) {
-        std::ifstream in(std::string(PARKOUR_SOURCE_DIR) + "/tests/game/level/timelines/" +
-                         timelineFile);
-        std::stringstream text;
-        text << in.rdbuf();
-        engine::InputTimeline timeline;
-        std::string error;
-        EXPECT_TRUE(engine::InputTimeline::Parse(text.str(), timelineFile, timeline, error))
-            << error;
-        Play play;
-        engine::Runtime runtime;
-        engine::PhysicsWorld physics;
-        engine::InputSystem input;
-        framework::Scheduler scheduler;
-        engine::ScriptedInputDevice scripted(timeline);
-        input.AddSource(&scripted);
-        app::RegisterAllTypes();
-        game::RegisterParkourTypes();
-        engine::SceneManager::LoadBuildList();
-        EXPECT_TRUE(engine::SceneManager::LoadSceneNow("level1"));
-        EXPECT_EQ(engine::SceneManager::GetActiveScene().GetBuildIndex(), 5);
-        GameObject* player = GameObject::FindWithTag("Player");
-        const game::ac_FPParkour* parkour =
-            player != nullptr ? player->GetComponent<game::ac_FPParkour>() : nullptr;
-        EXPECT_NE(parkour, nullptr);
-        for (int i = 0; i < frames; ++i) {
-            runtime.Tick(kFrame);
-            if (parkour != nullptr) {
-                play.wallRan = play.wallRan || parkour->IsWallRunning();
-                play.ledgeGrabbed = play.ledgeGrabbed || parkour->IsLedgeGrabbing();
-            }
-        }
-        play.mode = engine::PlayerPrefs::GetString("Mode");
-        if (GameObject* end = GameObject::Find("/HUD/EndWindow")) {
-            play.endWindow = end->ActiveInHierarchy();
-        }
-        if (GameObject* dead = GameObject::Find("/HUD/DieScreen")) {
-            play.deathScreen = dead->ActiveInHierarchy();
-        }
-        if (game::UIController* hud = game::UIController::Instance.Get()) {
-            for (const auto& star : hud->stars) {
-                play.redStars += star->GetColor() == game::UIController::kEarnedStar ? 1 : 0;
-            }
-            play.timerText = hud->playerTimer->GetText();
-        }
-        if (player != nullptr) {
-            play.playerPosition = player->GetTransform()->GetPosition();
-        }
-        framework::GlobalPause::Set(false);
-        return play;
+        return ScenarioFixture::Run("level1", 5, timelineFile, frames);
     }
-
-    std::unique_ptr<engine::KeyValueStore> store = engine::KeyValueStore::OpenInMemory();
 };
 
 // The route needs a long jump, a ledge climb and a wall run over a pit; the

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "LevelFixture.h"
+
+#include "engine/input/InputSystem.h"
+#include "engine/input/InputTimeline.h"
+#include "engine/input/ScriptedInputDevice.h"
+#include "engine/scene/Scene.h"
+#include "game/parkour/ParkourTypes.h"
+#include "game/parkour/ac_FPParkour.h"
+#include "game/parkour/ac_FPParkourEventHandler.h"
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace level_test {
+
+// A level scene from content played headless with an input timeline, as the
+// runner plays it; the store carries over from one play to the next.
+class ScenarioFixture : public ::testing::Test {
+protected:
+    ScenarioFixture() {
+        engine::PlayerPrefs::Use(store.get());
+        engine::Random::InitState(1);
+    }
+    ~ScenarioFixture() override {
+        framework::GlobalPause::Set(false);
+        engine::SceneManager::Reset();
+        engine::PlayerPrefs::Use(nullptr);
+    }
+
+    // What a player would see at the end of a play, and the parkour moves
+    // seen on some frame of it.
+    struct Play {
+        std::string mode;
+        bool endWindow = false;
+        bool deathScreen = false;
+        int redStars = 0;
+        std::string timerText;
+        Vector3 playerPosition;
+        bool wallRan = false;
+        bool ledgeGrabbed = false;
+        bool slid = false;
+        bool dashed = false;
+    };
+
+    // Plays the scene for frames; afterFrames (optional) looks at the scene
+    // before it is torn down.
+    Play Run(const char* scene, int buildIndex, const char* timelineFile, int frames,
+             const std::function<void(Play&)>& afterFrames = nullptr) {
+        std::ifstream in(std::string(PARKOUR_SOURCE_DIR) + "/tests/game/level/timelines/" +
+                         timelineFile);
+        std::stringstream text;
+        text << in.rdbuf();
+        engine::InputTimeline timeline;
+        std::string error;
+        EXPECT_TRUE(engine::InputTimeline::Parse(text.str(), timelineFile, timeline, error))
+            << error;
+        Play play;
+        engine::Runtime runtime;
+        engine::PhysicsWorld physics;
+        engine::InputSystem input;
+        framework::Scheduler scheduler;
+        engine::ScriptedInputDevice scripted(timeline);
+        input.AddSource(&scripted);
+        app::RegisterAllTypes();
+        game::RegisterParkourTypes();
+        engine::SceneManager::LoadBuildList();
+        EXPECT_TRUE(engine::SceneManager::LoadSceneNow(scene));
+        EXPECT_EQ(engine::SceneManager::GetActiveScene().GetBuildIndex(), buildIndex);
+        GameObject* player = GameObject::FindWithTag("Player");
+        const game::ac_FPParkour* parkour =
+            player != nullptr ? player->GetComponent<game::ac_FPParkour>() : nullptr;
+        const game::ac_FPParkourEventHandler* hub =
+            player != nullptr ? player->GetComponent<game::ac_FPParkourEventHandler>() : nullptr;
+        EXPECT_NE(parkour, nullptr);
+        EXPECT_NE(hub, nullptr);
+        for (int i = 0; i < frames; ++i) {
+            runtime.Tick(kFrame);
+            if (parkour != nullptr && hub != nullptr) {
+                play.wallRan = play.wallRan || parkour->IsWallRunning();
+                play.ledgeGrabbed = play.ledgeGrabbed || parkour->IsLedgeGrabbing();
+                play.slid = play.slid || hub->GroundSlide.Active();
+                play.dashed = play.dashed || hub->Dash.Active();
+            }
+        }
+        play.mode = engine::PlayerPrefs::GetString("Mode");
+        if (GameObject* end = GameObject::Find("/HUD/EndWindow")) {
+            play.endWindow = end->ActiveInHierarchy();
+        }
+        if (GameObject* dead = GameObject::Find("/HUD/DieScreen")) {
+            play.deathScreen = dead->ActiveInHierarchy();
+        }
+        if (game::UIController* hud = game::UIController::Instance.Get()) {
+            for (const auto& star : hud->stars) {
+                play.redStars += star->GetColor() == game::UIController::kEarnedStar ? 1 : 0;
+            }
+            play.timerText = hud->playerTimer->GetText();
+        }
+        if (player != nullptr) {
+            play.playerPosition = player->GetTransform()->GetPosition();
+        }
+        if (afterFrames) {
+            afterFrames(play);
+        }
+        framework::GlobalPause::Set(false);
+        return play;
+    }
+
+    std::unique_ptr<engine::KeyValueStore> store = engine::KeyValueStore::OpenInMemory();
+};
+
+} // namespace level_test
