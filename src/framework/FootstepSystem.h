@@ -1,12 +1,17 @@
 #pragma once
 
+#include "engine/math/Vector3.h"
 #include "engine/reflect/FieldCodec.h"
 #include "engine/scene/Component.h"
+#include "framework/CallbackList.h"
 
 #include <string>
 #include <vector>
 
 namespace framework {
+
+class CharacterMotor;
+class FirstPersonCamera;
 
 // A kind of ground (concrete, metal...): the textures that show it and the
 // sound a step on it makes.
@@ -24,6 +29,9 @@ class FootstepSystem : public engine::Component {
 public:
     std::vector<SurfaceType> SurfaceTypes;
     float Volume = 1.0f;
+    // Play a step on each view-bob step while the motor is on the ground,
+    // with the surface found under the player (the first type by default).
+    bool StepsOnGround = true;
 
     static void Reflect(engine::reflect::TypeBuilder<FootstepSystem>& type);
 
@@ -32,8 +40,19 @@ public:
     // Index of the first surface type listing the texture, or -1.
     int SurfaceOfTexture(const std::string& texture) const;
 
+    // The surface type under a point: the texture of the renderer the
+    // downward ray hits, else 0 (the first type); -1 when nothing is below.
+    int SurfaceBelow(const engine::Vector3& position) const;
+
 private:
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void StepOnGround();
+
+    CallbackToken m_BobToken = 0;
+    engine::Handle<FirstPersonCamera> m_Camera;
+    engine::Handle<CharacterMotor> m_Motor;
 };
 
 } // namespace framework

@@ -1,5 +1,6 @@
 #include "PlayerFixture.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterCapsule.h"
 #include "engine/physics/Physics.h"
@@ -239,4 +240,26 @@ TEST_F(PlayerFixture, RunningPlayerAllocatesNothingPerFrame) {
 }
 
 } // namespace
+} // namespace framework_test
+
+namespace framework_test {
+
+TEST_F(PlayerFixture, WalkingOnTheGroundPlaysStepsAndFlyingDoesNot) {
+    Frames(2);
+    auto* source = player->GetComponent<engine::AudioSource>();
+    ASSERT_NE(source, nullptr);
+    device.axes["Vertical"] = 1;
+    Frames(120);
+    const int walked = source->OneShotCount();
+    EXPECT_GE(walked, 2) << "a step on every view-bob step";
+    // The arena floor has no textured renderer: the first surface type plays.
+    EXPECT_EQ(source->LastOneShot(), "footstep_1");
+    device.buttons["Jump"] = true;
+    Frames(3);
+    ASSERT_FALSE(motor->Grounded());
+    const int takeOff = source->OneShotCount();
+    Frames(15);
+    EXPECT_EQ(source->OneShotCount(), takeOff) << "no steps in the air";
+}
+
 } // namespace framework_test
