@@ -2,9 +2,12 @@
 #include "app/WindowRunner.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/ContentPaths.h"
 #include "engine/scene/SceneManager.h"
 
 #include <CLI/CLI.hpp>
+
+#include <filesystem>
 
 int main(int argc, char** argv) {
     CLI::App cli{"parkour: a first-person parkour game"};
@@ -38,8 +41,19 @@ int main(int argc, char** argv) {
             engine::Debug::Log("--scene is required with --headless");
             return 2;
         }
+        // The first scene of the build list that exists (the menu, once
+        // there is one).
         engine::SceneManager::LoadBuildList();
-        options.scene = engine::SceneManager::SceneNameAt(0);
+        for (int i = 0; i < engine::SceneManager::SceneCountInBuild() && options.scene.empty();
+             ++i) {
+            const std::string name = engine::SceneManager::SceneNameAt(i);
+            std::error_code ec;
+            if (!name.empty() &&
+                std::filesystem::is_regular_file(
+                    engine::ContentPaths::Resolve("scenes/" + name + ".json"), ec)) {
+                options.scene = name;
+            }
+        }
     }
     if (!headless) {
         const int code = app::RunWindowed(options, window);
