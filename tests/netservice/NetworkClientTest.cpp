@@ -40,21 +40,32 @@ TEST(NetworkClient, NotifiesOnlyInsideService) {
     EXPECT_FALSE(a.net->CreateRoom("S", GameRoom(4))) << "not while in a room";
 }
 
+// Two players in one room; the first has instantiated a networked player
+// whose view id is returned (0 when that failed).
+int OwnerAndCopy(LocalWorld& world, TestClient*& owner, TestClient*& other) {
+    owner = &world.AddInLobby("a");
+    owner->net->CreateRoom("R", GameRoom(4));
+    world.Pump();
+    other = &world.AddInLobby("b");
+    other->net->JoinRoom("R");
+    world.Pump();
+    const auto obj = owner->net->Instantiate("Player", {0, 0, 0}, {0, 0, 0, 1}, 0);
+    return obj ? obj->viewId : 0;
+}
+
 TEST(NetworkClient, StreamsAtTheSerialisationRateWithoutAllocating) {
     LocalWorld world;
-    TestClient& a = world.AddInLobby("a");
-    a.net->CreateRoom("R", GameRoom(4));
-    world.Pump();
-    TestClient& b = world.AddInLobby("b");
-    b.net->JoinRoom("R");
-    world.Pump();
-    const auto obj = a.net->Instantiate("Player", {0, 0, 0}, {0, 0, 0, 1}, 0);
-    ASSERT_TRUE(obj);
+    TestClient* owner = nullptr;
+    TestClient* other = nullptr;
+    const int viewId = OwnerAndCopy(world, owner, other);
+    ASSERT_NE(viewId, 0);
+    TestClient& a = *owner;
+    TestClient& b = *other;
     CountingView own, copy;
-    a.net->RegisterView(obj->viewId, &own);
-    b.net->RegisterView(obj->viewId, &copy);
+    a.net->RegisterView(viewId, &own);
+    b.net->RegisterView(viewId, &copy);
     world.Pump();
-    EXPECT_TRUE(b.net->IsMine(obj->viewId) == false && a.net->IsMine(obj->viewId));
+    EXPECT_TRUE(b.net->IsMine(viewId) == false && a.net->IsMine(viewId));
 
     // Warm up once, then a second of 60 frames: 10 writes at the default rate.
     world.Advance(0.2, 1.0 / 60);
@@ -107,17 +118,15 @@ struct SequenceView : netservice::ViewObserver {
 
 TEST(NetworkClient, HeldStreamsReachTheViewInOrderOnceResumed) {
     LocalWorld world;
-    TestClient& a = world.AddInLobby("a");
-    a.net->CreateRoom("R", GameRoom(4));
-    world.Pump();
-    TestClient& b = world.AddInLobby("b");
-    b.net->JoinRoom("R");
-    world.Pump();
-    const auto obj = a.net->Instantiate("Player", {0, 0, 0}, {0, 0, 0, 1}, 0);
-    ASSERT_TRUE(obj);
+    TestClient* owner = nullptr;
+    TestClient* other = nullptr;
+    const int viewId = OwnerAndCopy(world, owner, other);
+    ASSERT_NE(viewId, 0);
+    TestClient& a = *owner;
+    TestClient& b = *other;
     SequenceView own, copy;
-    a.net->RegisterView(obj->viewId, &own);
-    b.net->RegisterView(obj->viewId, &copy);
+    a.net->RegisterView(viewId, &own);
+    b.net->RegisterView(viewId, &copy);
     world.Pump();
 
     b.net->SetMessageQueueRunning(false); // as while a level loads
