@@ -1,5 +1,5 @@
-#include "app/HeadlessRunner.h"
-#include "app/WindowRunner.h"
+#include "app/run/HeadlessRunner.h"
+#include "app/run/WindowRunner.h"
 
 #include "engine/core/Log.h"
 #include "engine/scene/ContentPaths.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/StatefulComponent.h"
+#include "framework/hub/StatefulComponent.h"
 
 namespace engine {
 class Animator;

@@ -3,8 +3,8 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
-#include "framework/HubGroup.h"
-#include "framework/StatefulComponent.h"
+#include "framework/hub/HubGroup.h"
+#include "framework/hub/StatefulComponent.h"
 
 #include <array>
 

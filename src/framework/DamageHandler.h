@@ -2,9 +2,9 @@
 
 #include "engine/math/Vector2.h"
 #include "framework/DamageInfo.h"
-#include "framework/HubGroup.h"
 #include "framework/Scheduler.h"
-#include "framework/StatefulComponent.h"
+#include "framework/hub/HubGroup.h"
+#include "framework/hub/StatefulComponent.h"
 
 #include <string>
 #include <vector>

@@ -2,9 +2,9 @@
 
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
-#include "framework/CallbackList.h"
-#include "framework/HubGroup.h"
-#include "framework/StatefulComponent.h"
+#include "framework/hub/CallbackList.h"
+#include "framework/hub/HubGroup.h"
+#include "framework/hub/StatefulComponent.h"
 
 namespace framework {
 

@@ -3,7 +3,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/reflect/FieldCodec.h"
 #include "engine/scene/Component.h"
-#include "framework/CallbackList.h"
+#include "framework/hub/CallbackList.h"
 
 #include <string>
 #include <vector>

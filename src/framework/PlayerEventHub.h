@@ -3,7 +3,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "framework/DamageInfo.h"
-#include "framework/EventHub.h"
+#include "framework/hub/EventHub.h"
 
 namespace framework {
 

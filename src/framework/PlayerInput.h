@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/HubGroup.h"
-#include "framework/StatefulComponent.h"
+#include "framework/hub/HubGroup.h"
+#include "framework/hub/StatefulComponent.h"
 
 namespace framework {
 

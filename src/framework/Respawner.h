@@ -4,8 +4,8 @@
 #include "engine/math/Vector3.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
-#include "framework/HubGroup.h"
 #include "framework/Scheduler.h"
+#include "framework/hub/HubGroup.h"
 
 namespace framework {
 

@@ -16,12 +16,4 @@ void TimeFade::Step(float target, float speed) {
     engine::Time::SetTimeScale(next);
 }
 
-bool GlobalPause::Get() {
-    return engine::Time::IsPaused();
-}
-
-void GlobalPause::Set(bool paused) {
-    engine::Time::SetPaused(paused);
-}
-
 } // namespace framework

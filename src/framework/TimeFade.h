@@ -10,13 +10,4 @@ public:
     static void Step(float target, float speed);
 };
 
-// The global pause switch: game time (clocks, physics, sequences, timers)
-// stops while it is on; the time scale is kept.
-class GlobalPause {
-public:
-    static bool Get();
-    static void Set(bool paused);
-    static void Toggle() { Set(!Get()); }
-};
-
 } // namespace framework

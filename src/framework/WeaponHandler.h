@@ -1,9 +1,9 @@
 #pragma once
 
-#include "framework/HubGroup.h"
+#include "framework/hub/HubGroup.h"
 // SimpleHud used to live here; includers of this header still get it.
 #include "framework/SimpleHud.h"
-#include "framework/StatefulComponent.h"
+#include "framework/hub/StatefulComponent.h"
 
 namespace framework {
 

@@ -1,9 +1,9 @@
-#include "app/HeadlessRunner.h"
+#include "app/run/HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "support/AllocationCounter.h"
 #include "support/CaseName.h"
 
-#include "app/TypeRegistration.h"
+#include "app/run/TypeRegistration.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/KeyValueStore.h"

@@ -1,5 +1,5 @@
-#include "app/ControlNames.h"
-#include "app/KeyBindingsFile.h"
+#include "app/run/KeyBindingsFile.h"
+#include "app/sdl/ControlNames.h"
 #include "engine/core/Log.h"
 #include "engine/scene/ContentPaths.h"
 #include "support/CaseName.h"

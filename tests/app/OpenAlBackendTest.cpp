@@ -1,4 +1,4 @@
-#include "app/OpenAlBackend.h"
+#include "app/audio/OpenAlBackend.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"

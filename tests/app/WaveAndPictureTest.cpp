@@ -1,5 +1,5 @@
-#include "app/Screenshot.h"
-#include "app/WaveFile.h"
+#include "app/audio/WaveFile.h"
+#include "app/gl/Screenshot.h"
 #include "support/CaseName.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TypeRegistration.h"
+#include "app/run/TypeRegistration.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/GameObject.h"

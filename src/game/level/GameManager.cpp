@@ -5,7 +5,7 @@
 #include "engine/scene/HandleCodec.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/time/Time.h"
-#include "framework/TimeFade.h"
+#include "framework/GlobalPause.h"
 #include "game/core/TimeText.h"
 #include "game/level/GameMode.h"
 #include "game/level/RespawnVolumes.h"

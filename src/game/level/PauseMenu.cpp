@@ -5,7 +5,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "framework/TimeFade.h"
+#include "framework/GlobalPause.h"
 #include "game/level/GameMode.h"
 #include "game/level/LevelScenes.h"
 #include "game/level/StartGame.h"

@@ -6,9 +6,9 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/scene/Handle.h"
 #include "engine/time/Sequence.h"
-#include "framework/CallbackList.h"
-#include "framework/HubGroup.h"
-#include "framework/StatefulComponent.h"
+#include "framework/hub/CallbackList.h"
+#include "framework/hub/HubGroup.h"
+#include "framework/hub/StatefulComponent.h"
 
 #include <cstdint>
 #include <string>

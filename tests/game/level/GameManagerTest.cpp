@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/time/Time.h"
+#include "framework/GlobalPause.h"
 #include "game/level/Finish.h"
 #include "game/level/RespawnVolumes.h"
 

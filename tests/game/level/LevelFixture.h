@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TypeRegistration.h"
+#include "app/run/TypeRegistration.h"
 #include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterCapsule.h"
@@ -13,8 +13,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "framework/DamageHandler.h"
+#include "framework/GlobalPause.h"
 #include "framework/Scheduler.h"
-#include "framework/TimeFade.h"
 #include "game/level/GameManager.h"
 #include "game/level/UIController.h"
 #include "game/services/AdManager.h"

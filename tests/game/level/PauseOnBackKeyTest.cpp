@@ -5,6 +5,7 @@
 #include "engine/input/ScriptedInputDevice.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/time/Time.h"
+#include "framework/GlobalPause.h"
 #include "game/level/PauseMenu.h"
 
 namespace level_test {

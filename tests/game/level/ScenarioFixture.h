@@ -6,6 +6,7 @@
 #include "engine/input/InputTimeline.h"
 #include "engine/input/ScriptedInputDevice.h"
 #include "engine/scene/Scene.h"
+#include "framework/GlobalPause.h"
 #include "game/parkour/ParkourTypes.h"
 #include "game/parkour/ac_FPParkour.h"
 #include "game/parkour/ac_FPParkourEventHandler.h"

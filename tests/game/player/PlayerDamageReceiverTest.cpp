@@ -1,5 +1,5 @@
 #include "game/player/PlayerDamageReceiver.h"
-#include "app/TypeRegistration.h"
+#include "app/run/TypeRegistration.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
@@ -13,10 +13,10 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/time/Time.h"
 #include "framework/FirstPersonCamera.h"
+#include "framework/GlobalPause.h"
 #include "framework/PlayerEventHub.h"
 #include "framework/PlayerInput.h"
 #include "framework/Scheduler.h"
-#include "framework/TimeFade.h"
 #include "game/level/UIController.h"
 
 #include <gtest/gtest.h>

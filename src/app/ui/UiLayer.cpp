@@ -1,0 +1,386 @@
+#include "app/ui/UiLayer.h"
+
+#include "app/gl/GlApi.h"
+#include "app/gl/TextureCache.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/ContentPaths.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/PopupList.h"
+#include "engine/ui/ScrollTextList.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "framework/TouchControls.h"
+
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace app {
+
+using engine::Vector2;
+using engine::ui::Rect;
+
+namespace {
+constexpr const char* kFontPaths[] = {
+    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+    "/usr/share/fonts/wqy-microhei/wqy-microhei.ttc",
+};
+constexpr size_t kLogLinesKept = 300;
+
+// Glyphs the atlas holds: Latin, Cyrillic, common simplified Chinese, and
+// every character of the string tables, so each language's texts render.
+const ImWchar* GlyphRanges() {
+    static ImVector<ImWchar> ranges;
+    if (!ranges.empty()) {
+        return ranges.Data;
+    }
+    ImFontGlyphRangesBuilder builder;
+    const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    builder.AddRanges(const_cast<ImFontAtlas&>(atlas).GetGlyphRangesDefault());
+    builder.AddRanges(const_cast<ImFontAtlas&>(atlas).GetGlyphRangesCyrillic());
+    builder.AddRanges(const_cast<ImFontAtlas&>(atlas).GetGlyphRangesChineseSimplifiedCommon());
+    builder.AddText("开始跑酷#0123456789");
+    std::error_code ec;
+    const std::string tables = engine::ContentPaths::Resolve("Localization");
+    for (const auto& entry : std::filesystem::directory_iterator(tables, ec)) {
+        std::string text;
+        if (entry.path().extension() == ".csv" &&
+            engine::ReadTextFile(entry.path().string(), text)) {
+            builder.AddText(text.c_str(), text.c_str() + text.size());
+        }
+    }
+    builder.BuildRanges(&ranges);
+    return ranges.Data;
+}
+
+ImU32 ToImColor(const engine::Color& c, float alphaScale = 1.0f) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a * alphaScale));
+}
+
+// ImGui counts y downwards from the top.
+ImVec2 TopLeft(const Rect& r, Vector2 screen) {
+    return {r.x, screen.y - r.y - r.height};
+}
+ImVec2 BottomRight(const Rect& r, Vector2 screen) {
+    return {r.x + r.width, screen.y - r.y};
+}
+
+engine::Color Multiply(engine::Color a, engine::Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+uint64_t ObjectKey(const engine::Object& object) {
+    return static_cast<uint64_t>(object.GetInstanceID()) << 32 | object.SlotGeneration();
+}
+
+void AlignedText(ImDrawList* draw, ImFont* font, float size, const Rect& rect, Vector2 screen,
+                 engine::ui::TextAlignment alignment, ImU32 color, const std::string& text) {
+    if (text.empty() || size <= 0.0f) {
+        return;
+    }
+    const ImVec2 extent =
+        font->CalcTextSizeA(size, FLT_MAX, rect.width, text.c_str(), text.c_str() + text.size());
+    const int index = static_cast<int>(alignment);
+    const int column = index % 3; // left, centre, right
+    const int row = index / 3;    // upper, middle, lower
+    const ImVec2 origin = TopLeft(rect, screen);
+    const float x = origin.x + (rect.width - extent.x) * 0.5f * static_cast<float>(column);
+    const float y = origin.y + (rect.height - extent.y) * 0.5f * static_cast<float>(row);
+    draw->AddText(font, size, ImVec2(x, y), color, text.c_str(), text.c_str() + text.size(),
+                  rect.width + 1.0f);
+}
+} // namespace
+
+UiLayer::~UiLayer() {
+    Shutdown();
+}
+
+bool UiLayer::Init(SDL_Window* window, void* glContext, std::string& error) {
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr; // no imgui.ini beside the game
+    io.LogFilename = nullptr;
+    ImGui::StyleColorsDark();
+    for (const char* path : kFontPaths) {
+        if (std::filesystem::exists(path)) {
+            m_Font = io.Fonts->AddFontFromFileTTF(path, m_FontPixels, nullptr, GlyphRanges());
+            if (m_Font != nullptr) {
+                break;
+            }
+        }
+    }
+    if (m_Font == nullptr) {
+        engine::Debug::Log("no CJK font (fonts-wqy-microhei): Chinese texts will not show");
+        m_Font = io.Fonts->AddFontDefault();
+    }
+    if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext)) {
+        error = "the UI cannot use the window";
+        ImGui::DestroyContext();
+        return false;
+    }
+#if defined(PARKOUR_GLES)
+    const char* glslVersion = "#version 300 es";
+#else
+    const char* glslVersion = "#version 330 core";
+#endif
+    if (!ImGui_ImplOpenGL3_Init(glslVersion)) {
+        error = "the UI cannot draw with this GL context";
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+        return false;
+    }
+    m_Ready = true;
+    return true;
+}
+
+void UiLayer::Shutdown() {
+    if (!m_Ready) {
+        return;
+    }
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+    m_Ready = false;
+}
+
+const std::string& UiLayer::VisibleText(const engine::Component& component) {
+    const auto& text = static_cast<const engine::ui::Text&>(component);
+    CachedText& cached = m_Texts[ObjectKey(text)];
+    if (cached.version != text.GetVersion() + 1) {
+        cached.visible = text.GetVisibleText();
+        cached.version = text.GetVersion() + 1;
+    }
+    return cached.visible;
+}
+
+void UiLayer::CollectCanvases() {
+    m_Canvases.clear();
+    engine::GameObject::FindObjectsOfType<engine::ui::Canvas>(m_Canvases);
+    std::stable_sort(m_Canvases.begin(), m_Canvases.end(), [](const auto* a, const auto* b) {
+        return a->GetSortingOrder() < b->GetSortingOrder();
+    });
+}
+
+// ---- drawing --------------------------------------------------------------
+
+void UiLayer::Draw(Vector2 screen, TextureCache& textures, bool showTouchControls) {
+    if (!m_Ready) {
+        return;
+    }
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    CollectCanvases();
+    for (const engine::ui::Canvas* canvas : m_Canvases) {
+        if (!canvas->IsActiveAndEnabled()) {
+            continue;
+        }
+        const float scale = canvas->ScaleFactor(screen);
+        for (engine::Transform* child : canvas->GetTransform()->Children()) {
+            DrawObject(*child->GetGameObject(), screen, scale, textures);
+        }
+    }
+    if (showTouchControls) {
+        DrawTouchControls(screen);
+    }
+    DrawOpenList(screen);
+    PullLogLines();
+    if (m_ShowLog) {
+        DrawDeveloperOverlay();
+    }
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void UiLayer::DrawObject(const engine::GameObject& object, Vector2 screen, float scale,
+                         TextureCache& textures) {
+    if (!object.ActiveInHierarchy()) {
+        return;
+    }
+    using namespace engine::ui;
+    ImDrawList* draw = ImGui::GetBackgroundDrawList();
+    const Rect rect = ComputeScreenRect(object, screen);
+    const ImVec2 a = TopLeft(rect, screen);
+    const ImVec2 b = BottomRight(rect, screen);
+    const Button* button = object.GetComponent<Button>();
+    const engine::Color tint =
+        button != nullptr && button->IsEnabled() ? button->GetTint() : engine::Color::White();
+
+    if (const Image* image = object.GetComponent<Image>(); image && image->IsEnabled()) {
+        const engine::Color color = Multiply(image->GetColor(), tint);
+        if (image->GetSprite().empty()) {
+            draw->AddRectFilled(a, b, ToImColor(color));
+        } else {
+            const GLuint texture = textures.Get(engine::TextureNames::Intern(image->GetSprite()));
+            draw->AddImage(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(texture)), a, b,
+                           ImVec2(0, 0), ImVec2(1, 1), ToImColor(color));
+        }
+    }
+    if (const Toggle* toggle = object.GetComponent<Toggle>(); toggle && toggle->IsEnabled()) {
+        const float side = std::min(rect.height, rect.width);
+        const ImVec2 boxMin(a.x, a.y + (rect.height - side) * 0.5f);
+        const ImVec2 boxMax(boxMin.x + side, boxMin.y + side);
+        const float alpha = toggle->IsInteractable() ? 1.0f : 0.5f;
+        draw->AddRect(boxMin, boxMax, ToImColor({0.1f, 0.1f, 0.1f, 1}, alpha), 3.0f, 0, 2.0f);
+        if (toggle->IsOn()) {
+            const float inset = side * 0.2f;
+            draw->AddRectFilled(ImVec2(boxMin.x + inset, boxMin.y + inset),
+                                ImVec2(boxMax.x - inset, boxMax.y - inset),
+                                ToImColor({0.2f, 0.6f, 0.25f, 1}, alpha), 2.0f);
+        }
+    }
+    if (const Slider* slider = object.GetComponent<Slider>(); slider && slider->IsEnabled()) {
+        const float midY = (a.y + b.y) * 0.5f;
+        const float alpha = slider->IsInteractable() ? 1.0f : 0.5f;
+        draw->AddRectFilled(ImVec2(a.x, midY - 3), ImVec2(b.x, midY + 3),
+                            ToImColor({0.3f, 0.3f, 0.3f, 0.9f}, alpha), 3.0f);
+        const float x = a.x + rect.width * slider->GetNormalizedValue();
+        draw->AddRectFilled(ImVec2(a.x, midY - 3), ImVec2(x, midY + 3),
+                            ToImColor({0.25f, 0.55f, 0.9f, 1}, alpha), 3.0f);
+        draw->AddCircleFilled(ImVec2(x, midY), std::max(6.0f, rect.height * 0.35f),
+                              ToImColor({0.95f, 0.95f, 0.95f, 1}, alpha));
+    }
+    if (const Text* text = object.GetComponent<Text>(); text && text->IsEnabled()) {
+        AlignedText(draw, m_Font, static_cast<float>(text->GetFontSize()) * scale, rect, screen,
+                    text->GetAlignment(), ToImColor(text->GetColor()), VisibleText(*text));
+    }
+    if (const InputField* field = object.GetComponent<InputField>();
+        field && field->IsEnabled() && m_Focused.Get() == field) {
+        draw->AddRect(a, b, ToImColor({0.25f, 0.55f, 0.9f, 1}), 2.0f, 0, 2.0f);
+    }
+    if (const auto* list = object.GetComponent<ScrollTextList>(); list && list->IsEnabled()) {
+        // Newest at the bottom; the scroll offset moves the view to older lines.
+        const float size = 24.0f * scale;
+        float y = b.y;
+        const auto& lines = list->GetLines();
+        const int newest = static_cast<int>(lines.size()) - 1 - list->GetScrollOffset();
+        draw->PushClipRect(a, b, true);
+        for (int i = newest; i >= 0 && y > a.y; --i) {
+            const std::string& line = lines[static_cast<size_t>(i)];
+            const ImVec2 extent = m_Font->CalcTextSizeA(size, FLT_MAX, rect.width, line.c_str(),
+                                                        line.c_str() + line.size());
+            y -= extent.y;
+            draw->AddText(m_Font, size, ImVec2(a.x, y), IM_COL32(240, 240, 240, 255), line.c_str(),
+                          line.c_str() + line.size(), rect.width);
+        }
+        draw->PopClipRect();
+    }
+    for (engine::Transform* child : object.GetTransform()->Children()) {
+        DrawObject(*child->GetGameObject(), screen, scale, textures);
+    }
+}
+
+void UiLayer::DrawOpenList(Vector2 screen) {
+    engine::Component* widget = m_Open.widget.Get();
+    if (widget == nullptr || !widget->IsActiveAndEnabled()) {
+        m_Open = OpenList{};
+        return;
+    }
+    const auto* dropdown = dynamic_cast<const engine::ui::Dropdown*>(widget);
+    const auto* popup = dynamic_cast<const engine::ui::PopupList*>(widget);
+    const std::vector<std::string>& entries =
+        dropdown != nullptr ? dropdown->GetOptions() : popup->GetItems();
+    const int chosen = dropdown != nullptr ? dropdown->GetValue() : popup->GetIndex();
+    m_Open.count = static_cast<int>(entries.size());
+    ImDrawList* draw = ImGui::GetForegroundDrawList();
+    const float size = m_Open.rowHeight * 0.6f;
+    for (int i = 0; i < m_Open.count; ++i) {
+        const Rect row{m_Open.rect.x, m_Open.rect.y - m_Open.rowHeight * static_cast<float>(i + 1),
+                       m_Open.rect.width, m_Open.rowHeight};
+        const ImVec2 a = TopLeft(row, screen);
+        draw->AddRectFilled(a, BottomRight(row, screen),
+                            i == chosen ? IM_COL32(70, 110, 170, 240) : IM_COL32(40, 40, 44, 240));
+        const std::string& entry = entries[static_cast<size_t>(i)];
+        draw->AddText(m_Font, size, ImVec2(a.x + 8, a.y + (m_Open.rowHeight - size) * 0.5f),
+                      IM_COL32(240, 240, 240, 255), entry.c_str(), entry.c_str() + entry.size());
+    }
+}
+
+void UiLayer::DrawTouchControls(Vector2 screen) {
+    std::vector<framework::TouchControl*>& controls = m_TouchControls;
+    controls.clear();
+    engine::GameObject::FindObjectsOfType<framework::TouchControl>(controls);
+    if (!framework::TouchInterface::IsOn()) {
+        return;
+    }
+    ImDrawList* draw = ImGui::GetBackgroundDrawList();
+    for (framework::TouchControl* control : controls) {
+        if (!control->IsActiveAndEnabled()) {
+            continue;
+        }
+        const ImU32 fill =
+            control->IsTouched() ? IM_COL32(255, 255, 255, 90) : IM_COL32(255, 255, 255, 45);
+        if (const auto* stick = dynamic_cast<const framework::TouchJoystick*>(control)) {
+            const ImVec2 centre(stick->Center.x, screen.y - stick->Center.y);
+            draw->AddCircle(centre, stick->Radius, IM_COL32(255, 255, 255, 140), 48, 3.0f);
+            const Vector2 v = stick->GetValue();
+            draw->AddCircleFilled(
+                ImVec2(centre.x + v.x * stick->Radius, centre.y - v.y * stick->Radius),
+                stick->Radius * 0.4f, fill);
+            continue;
+        }
+        const Rect rect = engine::ui::ComputeScreenRect(*control->GetGameObject(), screen);
+        if (const auto* button = dynamic_cast<const framework::TouchButton*>(control)) {
+            const ImVec2 a = TopLeft(rect, screen);
+            const ImVec2 centre(a.x + rect.width * 0.5f, a.y + rect.height * 0.5f);
+            const float radius = std::min(rect.width, rect.height) * 0.5f;
+            draw->AddCircleFilled(centre, radius, fill, 40);
+            draw->AddCircle(centre, radius, IM_COL32(255, 255, 255, 140), 40, 2.0f);
+            if (!button->ButtonNames.empty()) {
+                const std::string& label = button->ButtonNames.front();
+                const float size = radius * 0.6f;
+                const ImVec2 extent = m_Font->CalcTextSizeA(size, FLT_MAX, 0, label.c_str());
+                draw->AddText(m_Font, size,
+                              ImVec2(centre.x - extent.x * 0.5f, centre.y - extent.y * 0.5f),
+                              IM_COL32(255, 255, 255, 200), label.c_str());
+            }
+        } else if (rect.width < screen.x || rect.height < screen.y) {
+            // A look pad that is not the whole screen shows its area.
+            draw->AddRect(TopLeft(rect, screen), BottomRight(rect, screen),
+                          IM_COL32(255, 255, 255, 50), 8.0f, 0, 2.0f);
+        }
+    }
+}
+
+void UiLayer::PullLogLines() {
+    if (m_LogCapture.Lines().empty()) {
+        return;
+    }
+    for (const std::string& line : m_LogCapture.Lines()) {
+        m_LogLines.push_back(line);
+    }
+    m_LogCapture.Clear();
+    while (m_LogLines.size() > kLogLinesKept) {
+        m_LogLines.pop_front();
+    }
+    m_ScrollLog = true;
+}
+
+void UiLayer::DrawDeveloperOverlay() {
+    ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(720, 320), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowBgAlpha(0.8f);
+    if (ImGui::Begin("Debug log (F1)", &m_ShowLog)) {
+        ImGui::SetWindowFontScale(0.6f);
+        for (const std::string& line : m_LogLines) {
+            ImGui::TextUnformatted(line.c_str(), line.c_str() + line.size());
+        }
+        if (m_ScrollLog) {
+            ImGui::SetScrollHereY(1.0f);
+            m_ScrollLog = false;
+        }
+    }
+    ImGui::End();
+}
+
+} // namespace app
