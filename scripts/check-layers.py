@@ -34,7 +34,7 @@ ALLOWED = {
     "game/services": ENGINE_ALL | {"game/core"},
     "game/parkour": ENGINE_ALL | {"framework", "game/core"},
     "game/level": ENGINE_ALL | {"framework", "platform", "game/core", "game/services"},
-    "game/player": ENGINE_ALL | {"framework", "platform", "game/core", "game/level"},
+    "game/player": ENGINE_ALL | {"framework", "platform", "game/core", "game/level", "game/parkour"},
     "game/menu": ENGINE_ALL | {"framework", "platform", "game/core", "game/level", "game/services"},
     "game/multiplayer": ENGINE_ALL | {"framework", "netservice", "server", "platform", "game/core",
                                       "game/level", "game/player", "game/services"},

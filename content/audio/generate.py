@@ -93,6 +93,38 @@ def main():
     n = sec(0.06)
     write("ui_click", shaped(chirp(n, 1800, 1200), envelope(n, 0.001, 3)))
 
+    # The moves' voices, after the older clips so those keep their bytes.
+    n = sec(0.22)
+    write("jump_2", mix(shaped(lowpass(noise(n, rng), 2000), envelope(n, 0.01, 2)),
+                        scale(shaped(chirp(n, 260, 600), envelope(n, 0.01, 2)), 0.5)))
+    n = sec(0.3)
+    write("double_jump", mix(shaped(lowpass(noise(n, rng), 5000), envelope(n, 0.02, 1.5)),
+                             scale(shaped(chirp(n, 420, 900), envelope(n, 0.01, 2)), 0.45)))
+    n = sec(0.28)
+    write("wall_jump", mix(shaped(lowpass(noise(n, rng), 900), envelope(n, 0.002, 3)),
+                           scale(shaped(chirp(n, 180, 420), envelope(n, 0.005, 2)), 0.6)))
+    n = sec(0.3)
+    write("dash_2", shaped(mix(lowpass(noise(n, rng), 4500), scale(chirp(n, 800, 220), 0.3)),
+                           envelope(n, 0.025, 1.5)))
+    n = sec(0.2)
+    write("dash_stop", shaped(lowpass(noise(n, rng), 1200), envelope(n, 0.005, 2.5)))
+    n = sec(0.25)
+    write("slide_stop", mix(shaped(lowpass(noise(n, rng), 2500), envelope(n, 0.002, 2)),
+                            scale(shaped(chirp(n, 160, 90), envelope(n, 0.002, 3)), 0.4)))
+    n = sec(0.35)
+    write("ledge_up", mix(shaped(lowpass(noise(n, rng), 1100), envelope(n, 0.05, 1.2)),
+                          scale(shaped(chirp(n, 150, 260), envelope(n, 0.04, 1.5)), 0.5)))
+    n = sec(0.15)
+    write("ledge_release", shaped(lowpass(noise(n, rng), 2200), envelope(n, 0.003, 2)))
+    n = sec(0.18)
+    write("wallhang_grab", mix(shaped(lowpass(noise(n, rng), 700), envelope(n, 0.001, 4)),
+                               scale(shaped(chirp(n, 240, 160), envelope(n, 0.001, 3)), 0.6)))
+    n = sec(0.2)
+    write("wallhang_drop", shaped(lowpass(noise(n, rng), 1600), envelope(n, 0.01, 2)))
+    n = sec(0.25)
+    write("wallrun_stop", shaped(lowpass(noise(n, rng), 1400),
+                                 [(1 - i / n) ** 2 for i in range(n)]))
+
 
 if __name__ == "__main__":
     main()

@@ -197,6 +197,8 @@ void OpenAlBackend::PlayOneShot(const engine::AudioSource& source, const engine:
     alSourcei(voice, AL_LOOPING, AL_FALSE);
     Place(voice, source);
     alSourcef(voice, AL_GAIN, source.mute ? 0.0f : source.volume * volumeScale);
+    // A reused voice keeps the pitch of its last clip unless set each time.
+    alSourcef(voice, AL_PITCH, source.pitch > 0.01f ? source.pitch : 0.01f);
     alSourcePlay(voice);
 }
 

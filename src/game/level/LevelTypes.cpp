@@ -15,6 +15,7 @@
 #include "game/level/StartGame.h"
 #include "game/level/Tutorial.h"
 #include "game/level/UIController.h"
+#include "game/level/ac_TriggerAudio.h"
 
 namespace game {
 
@@ -38,6 +39,7 @@ void RegisterLevelTypes() {
     engine::RegisterComponent<StartGame>();
     engine::RegisterComponent<PauseMenu>();
     engine::RegisterComponent<PauseOnBackKey>();
+    engine::RegisterComponent<ac_TriggerAudio>();
     engine::RegisterComponent<ComicsManager>();
     engine::RegisterComponent<Timer>();
     engine::RegisterComponent<LevelControl>();

@@ -1,5 +1,7 @@
 #include "LevelFixture.h"
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/KinematicBody.h"
 #include "engine/time/Time.h"
 #include "game/level/Checkpoints.h"
@@ -9,6 +11,7 @@
 #include "game/level/RespawnVolumes.h"
 #include "game/level/SecretArea.h"
 #include "game/level/Tutorial.h"
+#include "game/level/ac_TriggerAudio.h"
 
 namespace level_test {
 namespace {
@@ -54,6 +57,34 @@ protected:
     engine::CharacterCapsule* capsule = nullptr;
     CountingDamageHandler* damage = nullptr;
 };
+
+TEST_F(LevelObjectsTest, TriggerAudioFiresOnceForTheFirstBodyOnly) {
+    auto* trigger = Volume<game::ac_TriggerAudio>("Siren", {0, 1, -10});
+    auto* source = trigger->GetGameObject()->AddComponent<engine::AudioSource>();
+    engine::AudioClip::Register("siren", 1.0f);
+    source->clip = "siren";
+    trigger->m_Audio = source;
+    trigger->cake = "finish-arch";
+    ASSERT_EQ(GameObject::Find("FinishArch"), nullptr);
+
+    Enter({0, 1, -10});
+    EXPECT_TRUE(trigger->triggered);
+    EXPECT_EQ(source->PlayCount(), 1);
+    GameObject* arch = GameObject::Find("FinishArch");
+    ASSERT_NE(arch, nullptr);
+    EXPECT_EQ(arch->GetTransform()->GetPosition(), Vector3(0, 1, -10));
+    arch->SetName("FirstArch");
+    Leave();
+
+    // A second entry, and another body: the volume has fired for good.
+    Enter({0, 1, -10});
+    GameObject* crate = Make("Crate");
+    crate->GetTransform()->SetPosition({0, 1, -10});
+    crate->AddComponent<engine::BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+    Frames(3);
+    EXPECT_EQ(source->PlayCount(), 1);
+    EXPECT_EQ(GameObject::Find("FinishArch"), nullptr);
+}
 
 TEST_F(LevelObjectsTest, CheckpointIsTakenOnceAndMovesTheRespawn) {
     auto* first = Volume<game::CheckpointTrigger>("CP1", {10, 1, 0});
