@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/core/Signal.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
-#include "framework/hub/CallbackList.h"
 #include "framework/hub/HubGroup.h"
 #include "framework/hub/StatefulComponent.h"
 
@@ -61,7 +61,7 @@ public:
 
     engine::Transform* GetCameraTransform() const { return GetTransform(); }
     // Called once per view-bob step (each footfall while walking).
-    CallbackList BobStepCallback;
+    engine::Signal<> BobStepCallback;
     int BobStepCount() const { return m_BobSteps; }
 
 protected:

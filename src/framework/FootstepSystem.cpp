@@ -36,16 +36,13 @@ void FootstepSystem::OnEnable() {
     m_Motor = GetComponentInParent<CharacterMotor>();
     engine::Transform* root = GetTransform()->GetRoot();
     m_Camera = root->GetGameObject()->GetComponentInChildren<FirstPersonCamera>(true);
-    if (FirstPersonCamera* camera = m_Camera.Get(); camera != nullptr && m_BobToken == 0) {
-        m_BobToken = camera->BobStepCallback.Add([this] { StepOnGround(); });
+    if (FirstPersonCamera* camera = m_Camera.Get()) {
+        m_BobStep = camera->BobStepCallback.Connect([this] { StepOnGround(); });
     }
 }
 
 void FootstepSystem::OnDisable() {
-    if (FirstPersonCamera* camera = m_Camera.Get(); camera != nullptr && m_BobToken != 0) {
-        camera->BobStepCallback.Remove(m_BobToken);
-    }
-    m_BobToken = 0;
+    m_BobStep.Disconnect();
 }
 
 void FootstepSystem::StepOnGround() {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/core/Signal.h"
 #include "engine/math/Vector3.h"
 #include "engine/reflect/FieldCodec.h"
 #include "engine/scene/Component.h"
-#include "framework/hub/CallbackList.h"
 
 #include <string>
 #include <vector>
@@ -50,7 +50,7 @@ private:
     void OnDisable() override;
     void StepOnGround();
 
-    CallbackToken m_BobToken = 0;
+    engine::ScopedConnection m_BobStep;
     engine::Handle<FirstPersonCamera> m_Camera;
     engine::Handle<CharacterMotor> m_Motor;
 };

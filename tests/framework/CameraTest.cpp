@@ -172,7 +172,7 @@ TEST_F(CameraTest, RollAndHeadShakeSpringBackToLevel) {
 
 TEST_F(CameraTest, ViewBobStepsFollowHorizontalDistance) {
     int calls = 0;
-    framework::CallbackToken token = camera->BobStepCallback.Add([&] { ++calls; });
+    engine::ScopedConnection connection = camera->BobStepCallback.Connect([&] { ++calls; });
     struct Leg {
         const char* name;
         Vector3 perFrame;
@@ -196,7 +196,7 @@ TEST_F(CameraTest, ViewBobStepsFollowHorizontalDistance) {
         EXPECT_EQ(camera->BobStepCount() - before, leg.steps) << leg.name;
         EXPECT_EQ(calls - calledBefore, leg.steps) << leg.name;
     }
-    camera->BobStepCallback.Remove(token);
+    connection.Disconnect();
     for (int i = 0; i < 30; ++i) {
         player->GetTransform()->SetPosition(player->GetTransform()->GetPosition() +
                                             Vector3{0, 0, 0.1f});

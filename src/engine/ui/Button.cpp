@@ -4,16 +4,8 @@
 
 namespace engine::ui {
 
-ConnectionId Button::AddClickHandler(std::function<void()> handler) {
+Connection Button::AddClickHandler(std::function<void()> handler) {
     return m_OnClick.Connect(std::move(handler));
-}
-
-bool Button::RemoveClickHandler(ConnectionId id) {
-    return m_OnClick.Disconnect(id);
-}
-
-void Button::RemoveAllClickHandlers() {
-    m_OnClick.DisconnectAll();
 }
 
 bool Button::Click() {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/core/Signal.h"
 #include "engine/math/Color.h"
 #include "engine/scene/Component.h"
-#include "engine/ui/Signal.h"
 
 #include <functional>
 
@@ -22,10 +22,9 @@ public:
     void SetDisabledColor(Color color) { m_DisabledColor = color; }
     Color GetTint() const { return m_Interactable ? m_NormalColor : m_DisabledColor; }
 
-    // Handlers run on the main thread, in the order added, on every Click.
-    ConnectionId AddClickHandler(std::function<void()> handler);
-    bool RemoveClickHandler(ConnectionId id);
-    void RemoveAllClickHandlers();
+    // Handlers run on the main thread, in the order added, on every Click;
+    // one stays until its connection is disconnected (or the button is gone).
+    Connection AddClickHandler(std::function<void()> handler);
 
     // A press (from the pointer, a test or the headless runner). Runs the
     // handlers and returns true only while the button is interactable,

@@ -71,12 +71,8 @@ void Dropdown::SetCaptionText(Text* text) {
     RefreshShownValue();
 }
 
-ConnectionId Dropdown::AddChangeHandler(std::function<void(int)> handler) {
+Connection Dropdown::AddChangeHandler(std::function<void(int)> handler) {
     return m_OnChange.Connect(std::move(handler));
-}
-
-bool Dropdown::RemoveChangeHandler(ConnectionId id) {
-    return m_OnChange.Disconnect(id);
 }
 
 bool Dropdown::Select(int index) {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/core/Signal.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
-#include "engine/ui/Signal.h"
 #include "engine/ui/Text.h"
 
 #include <functional>
@@ -37,8 +37,7 @@ public:
     bool IsInteractable() const { return m_Interactable; }
     void SetInteractable(bool interactable) { m_Interactable = interactable; }
 
-    ConnectionId AddChangeHandler(std::function<void(int)> handler);
-    bool RemoveChangeHandler(ConnectionId id);
+    Connection AddChangeHandler(std::function<void(int)> handler);
 
     // A pick by the player; ignored unless interactable, enabled and active
     // and index names an entry. True when accepted.

@@ -169,20 +169,12 @@ bool InputField::Submit() {
     return true;
 }
 
-ConnectionId InputField::AddChangeHandler(std::function<void(const std::string&)> handler) {
+Connection InputField::AddChangeHandler(std::function<void(const std::string&)> handler) {
     return m_OnChange.Connect(std::move(handler));
 }
 
-bool InputField::RemoveChangeHandler(ConnectionId id) {
-    return m_OnChange.Disconnect(id);
-}
-
-ConnectionId InputField::AddSubmitHandler(std::function<void(const std::string&)> handler) {
+Connection InputField::AddSubmitHandler(std::function<void(const std::string&)> handler) {
     return m_OnSubmit.Connect(std::move(handler));
-}
-
-bool InputField::RemoveSubmitHandler(ConnectionId id) {
-    return m_OnSubmit.Disconnect(id);
 }
 
 std::string InputField::GetDisplayText() const {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/core/Signal.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
-#include "engine/ui/Signal.h"
 #include "engine/ui/Text.h"
 
 #include <functional>
@@ -59,10 +59,8 @@ public:
     // and active (from the enter key, a send button or code).
     bool Submit();
 
-    ConnectionId AddChangeHandler(std::function<void(const std::string&)> handler);
-    bool RemoveChangeHandler(ConnectionId id);
-    ConnectionId AddSubmitHandler(std::function<void(const std::string&)> handler);
-    bool RemoveSubmitHandler(ConnectionId id);
+    Connection AddChangeHandler(std::function<void(const std::string&)> handler);
+    Connection AddSubmitHandler(std::function<void(const std::string&)> handler);
 
     // What the text component shows (the text, or one '*' per character).
     std::string GetDisplayText() const;

@@ -40,12 +40,8 @@ void PopupList::RefreshLabel() {
     }
 }
 
-ConnectionId PopupList::AddChangeHandler(std::function<void(const std::string&)> handler) {
+Connection PopupList::AddChangeHandler(std::function<void(const std::string&)> handler) {
     return m_OnChange.Connect(std::move(handler));
-}
-
-bool PopupList::RemoveChangeHandler(ConnectionId id) {
-    return m_OnChange.Disconnect(id);
 }
 
 bool PopupList::Select(int index) {

@@ -55,12 +55,8 @@ void Slider::SetWholeNumbers(bool wholeNumbers) {
     Apply(m_Value, old);
 }
 
-ConnectionId Slider::AddChangeHandler(std::function<void(float)> handler) {
+Connection Slider::AddChangeHandler(std::function<void(float)> handler) {
     return m_OnChange.Connect(std::move(handler));
-}
-
-bool Slider::RemoveChangeHandler(ConnectionId id) {
-    return m_OnChange.Disconnect(id);
 }
 
 bool Slider::DragTo(float normalized) {

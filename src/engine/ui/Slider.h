@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/core/Signal.h"
 #include "engine/scene/Component.h"
-#include "engine/ui/Signal.h"
 
 #include <functional>
 
@@ -32,8 +32,7 @@ public:
     bool IsInteractable() const { return m_Interactable; }
     void SetInteractable(bool interactable) { m_Interactable = interactable; }
 
-    ConnectionId AddChangeHandler(std::function<void(float)> handler);
-    bool RemoveChangeHandler(ConnectionId id);
+    Connection AddChangeHandler(std::function<void(float)> handler);
 
     // A drag by the player to a point of the track (0..1): SetNormalizedValue
     // while interactable, enabled and active. True when it was accepted.

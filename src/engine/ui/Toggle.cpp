@@ -12,12 +12,8 @@ void Toggle::SetIsOn(bool isOn) {
     m_OnChange.Invoke(m_IsOn);
 }
 
-ConnectionId Toggle::AddChangeHandler(std::function<void(bool)> handler) {
+Connection Toggle::AddChangeHandler(std::function<void(bool)> handler) {
     return m_OnChange.Connect(std::move(handler));
-}
-
-bool Toggle::RemoveChangeHandler(ConnectionId id) {
-    return m_OnChange.Disconnect(id);
 }
 
 bool Toggle::Press() {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/core/Signal.h"
 #include "engine/scene/Component.h"
-#include "engine/ui/Signal.h"
 
 #include <functional>
 
@@ -19,8 +19,7 @@ public:
     bool IsInteractable() const { return m_Interactable; }
     void SetInteractable(bool interactable) { m_Interactable = interactable; }
 
-    ConnectionId AddChangeHandler(std::function<void(bool)> handler);
-    bool RemoveChangeHandler(ConnectionId id);
+    Connection AddChangeHandler(std::function<void(bool)> handler);
 
     // A press by the player: flips the state (and notifies) only while
     // interactable, enabled and active. True when it flipped.

@@ -119,16 +119,12 @@ void UiTween::FinishClose() {
     m_OnClosed.Invoke();
 }
 
-ConnectionId UiTween::AddOpenedHandler(std::function<void()> handler) {
+Connection UiTween::AddOpenedHandler(std::function<void()> handler) {
     return m_OnOpened.Connect(std::move(handler));
 }
 
-ConnectionId UiTween::AddClosedHandler(std::function<void()> handler) {
+Connection UiTween::AddClosedHandler(std::function<void()> handler) {
     return m_OnClosed.Connect(std::move(handler));
-}
-
-bool UiTween::RemoveHandler(ConnectionId id) {
-    return m_OnOpened.Disconnect(id) || m_OnClosed.Disconnect(id);
 }
 
 void UiTween::Reflect(reflect::TypeBuilder<UiTween>& type) {

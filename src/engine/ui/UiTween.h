@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/core/Signal.h"
 #include "engine/scene/Component.h"
-#include "engine/ui/Signal.h"
 
 #include <functional>
 
@@ -30,9 +30,8 @@ public:
     float GetDuration() const { return m_Duration; }
     void SetDuration(float seconds) { m_Duration = seconds; }
 
-    ConnectionId AddOpenedHandler(std::function<void()> handler);
-    ConnectionId AddClosedHandler(std::function<void()> handler);
-    bool RemoveHandler(ConnectionId id);
+    Connection AddOpenedHandler(std::function<void()> handler);
+    Connection AddClosedHandler(std::function<void()> handler);
 
     static void Reflect(reflect::TypeBuilder<UiTween>& type);
 

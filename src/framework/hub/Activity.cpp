@@ -6,7 +6,7 @@
 namespace framework {
 
 namespace {
-bool AskAll(HandlerList<bool()>& conditions) {
+bool AskAll(engine::SlotList<bool()>& conditions) {
     bool all = true;
     // Every condition is asked even after one refused: conditions may note
     // the request (a ledge grab asks its own stop from its condition).
@@ -77,7 +77,7 @@ void Activity::Start() {
     if (m_StateHub != nullptr) {
         m_StateHub->SetState(m_Name, true);
     }
-    m_StartHandlers.ForEach([](const std::function<void()>& handler) { handler(); });
+    m_StartHandlers.Invoke();
 }
 
 void Activity::Stop() {
@@ -89,7 +89,7 @@ void Activity::Stop() {
     if (m_StateHub != nullptr) {
         m_StateHub->SetState(m_Name, false);
     }
-    m_StopHandlers.ForEach([](const std::function<void()>& handler) { handler(); });
+    m_StopHandlers.Invoke();
 }
 
 void Activity::SetActive(bool active) {
@@ -98,13 +98,6 @@ void Activity::SetActive(bool active) {
     } else {
         Stop();
     }
-}
-
-void Activity::RemoveGroup(uint32_t group) {
-    m_StartConditions.RemoveGroup(group);
-    m_StopConditions.RemoveGroup(group);
-    m_StartHandlers.RemoveGroup(group);
-    m_StopHandlers.RemoveGroup(group);
 }
 
 } // namespace framework

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/hub/HandlerList.h"
+#include "engine/core/Signal.h"
 
 #include <string>
 
@@ -12,7 +12,7 @@ class EventHub;
 // an event hub. Components add start and stop conditions and start and stop
 // handlers through a HubGroup. All calls happen on the main thread; handlers
 // may start or stop other activities and may unregister their own group.
-class Activity final : public HubMember {
+class Activity final {
 public:
     explicit Activity(std::string name) : m_Name(std::move(name)) {}
     Activity(const Activity&) = delete;
@@ -55,16 +55,14 @@ public:
     // components (set by EventHub::BindStateToActivity).
     void BindToStates(EventHub* hub) { m_StateHub = hub; }
 
-    void RemoveGroup(uint32_t group) override;
-
 private:
     friend class HubGroup;
 
     std::string m_Name;
-    HandlerList<bool()> m_StartConditions;
-    HandlerList<bool()> m_StopConditions;
-    HandlerList<void()> m_StartHandlers;
-    HandlerList<void()> m_StopHandlers;
+    engine::SlotList<bool()> m_StartConditions;
+    engine::SlotList<bool()> m_StopConditions;
+    engine::Signal<> m_StartHandlers;
+    engine::Signal<> m_StopHandlers;
     EventHub* m_StateHub = nullptr;
     int m_Argument = 0;
     float m_StartTime = -1e9f;

@@ -5,34 +5,8 @@
 
 namespace framework {
 
-HubGroup::HubGroup(EventHub* hub, uint32_t id) : m_Hub(hub), m_Id(id) {}
-
-HubGroup& HubGroup::operator=(HubGroup&& other) noexcept {
-    if (this != &other) {
-        Clear();
-        m_Hub = other.m_Hub;
-        m_Id = other.m_Id;
-        m_Members = std::move(other.m_Members);
-        other.m_Hub.Reset();
-        other.m_Id = 0;
-        other.m_Members.clear();
-    }
-    return *this;
-}
-
-void HubGroup::Clear() {
-    if (m_Id != 0 && m_Hub.Get() != nullptr) {
-        for (HubMember* member : m_Members) {
-            member->RemoveGroup(m_Id);
-        }
-    }
-    m_Members.clear();
-    m_Hub.Reset();
-    m_Id = 0;
-}
-
 HubGroup EventHub::Register() {
-    return HubGroup(this, m_NextGroup++);
+    return HubGroup(HubGroup::Registered{});
 }
 
 Activity* EventHub::FindActivity(std::string_view name) const {

@@ -37,9 +37,7 @@ protected:
     void AddActivity(Activity& activity) { m_Activities.push_back(&activity); }
 
 private:
-    friend class HubGroup;
     std::vector<Activity*> m_Activities;
-    uint32_t m_NextGroup = 1;
 };
 
 } // namespace framework

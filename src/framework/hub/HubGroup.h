@@ -1,12 +1,11 @@
 #pragma once
 
 #include "engine/core/Assert.h"
-#include "engine/scene/Handle.h"
+#include "engine/core/Signal.h"
 #include "framework/hub/Activity.h"
 #include "framework/hub/HubMessage.h"
 #include "framework/hub/HubValue.h"
 
-#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -14,79 +13,80 @@ namespace framework {
 
 class EventHub;
 
-// The handlers one component registered with a hub, as one group: made in
-// OnEnable with EventHub::Register(), dropped in OnDisable with Clear() (or
-// when it goes out of scope). Clearing during a dispatch is safe. Building
-// the group allocates; dispatching through it does not.
+// The handlers one component registered with a hub, as one group of scoped
+// connections: made in OnEnable with EventHub::Register(), dropped in
+// OnDisable with Clear() (or when it goes out of scope). Clearing during a
+// dispatch, or after the hub is gone, is safe. Building the group allocates;
+// dispatching through it does not.
 class HubGroup {
 public:
     HubGroup() = default;
     HubGroup(HubGroup&& other) noexcept { *this = std::move(other); }
-    HubGroup& operator=(HubGroup&& other) noexcept;
+    HubGroup& operator=(HubGroup&& other) noexcept {
+        if (this != &other) {
+            Clear();
+            m_Connections = std::move(other.m_Connections);
+            m_Registered = std::exchange(other.m_Registered, false);
+            other.m_Connections.clear();
+        }
+        return *this;
+    }
     HubGroup(const HubGroup&) = delete;
     HubGroup& operator=(const HubGroup&) = delete;
-    ~HubGroup() { Clear(); }
+    ~HubGroup() = default;
 
-    bool IsConnected() const { return m_Id != 0; }
+    bool IsConnected() const { return m_Registered; }
 
     HubGroup& CanStart(Activity& activity, std::function<bool()> condition) {
-        Track(activity);
-        activity.m_StartConditions.Add(m_Id, std::move(condition));
+        Keep(activity.m_StartConditions.Connect(std::move(condition)));
         return *this;
     }
     HubGroup& CanStop(Activity& activity, std::function<bool()> condition) {
-        Track(activity);
-        activity.m_StopConditions.Add(m_Id, std::move(condition));
+        Keep(activity.m_StopConditions.Connect(std::move(condition)));
         return *this;
     }
     HubGroup& OnStart(Activity& activity, std::function<void()> handler) {
-        Track(activity);
-        activity.m_StartHandlers.Add(m_Id, std::move(handler));
+        Keep(activity.m_StartHandlers.Connect(std::move(handler)));
         return *this;
     }
     HubGroup& OnStop(Activity& activity, std::function<void()> handler) {
-        Track(activity);
-        activity.m_StopHandlers.Add(m_Id, std::move(handler));
+        Keep(activity.m_StopHandlers.Connect(std::move(handler)));
         return *this;
     }
     HubGroup& OnMessage(Message& message, std::function<void()> handler) {
-        Track(message);
-        message.m_Handlers.Add(m_Id, std::move(handler));
+        Keep(message.m_Handlers.Connect(std::move(handler)));
         return *this;
     }
     template <typename T>
     HubGroup& OnMessage(MessageOf<T>& message, std::function<void(T)> handler) {
-        Track(message);
-        message.m_Handlers.Add(m_Id, std::move(handler));
+        Keep(message.m_Handlers.Connect(std::move(handler)));
         return *this;
     }
     // Serves a value; a later server replaces an earlier one.
     template <typename T>
     HubGroup& Serve(Value<T>& value, std::function<T()> get,
                     std::function<void(const T&)> set = nullptr) {
-        Track(value);
-        value.m_Get = std::move(get);
-        value.m_Set = std::move(set);
-        value.m_Group = m_Id;
+        Keep(value.Serve(std::move(get), std::move(set)));
         return *this;
     }
 
-    // Removes every handler of the group. Does nothing when the hub is gone.
-    void Clear();
+    // Removes every handler of the group.
+    void Clear() {
+        m_Connections.clear();
+        m_Registered = false;
+    }
 
 private:
     friend class EventHub;
-    HubGroup(EventHub* hub, uint32_t id);
-    void Track(HubMember& member) {
-        PARKOUR_ASSERT(m_Id != 0, "register handlers on a group made by EventHub::Register");
-        if (std::find(m_Members.begin(), m_Members.end(), &member) == m_Members.end()) {
-            m_Members.push_back(&member);
-        }
+    struct Registered {};
+    explicit HubGroup(Registered) : m_Registered(true) {}
+    void Keep(engine::Connection connection) {
+        PARKOUR_ASSERT(m_Registered, "register handlers on a group made by EventHub::Register");
+        m_Connections.emplace_back(std::move(connection));
     }
 
-    engine::Handle<EventHub> m_Hub;
-    uint32_t m_Id = 0;
-    std::vector<HubMember*> m_Members;
+    std::vector<engine::ScopedConnection> m_Connections;
+    bool m_Registered = false;
 };
 
 } // namespace framework

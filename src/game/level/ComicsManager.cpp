@@ -48,14 +48,6 @@ void ComicsManager::Awake() {
     }
 }
 
-void ComicsManager::OnDestroy() {
-    if (engine::ui::Image* image = mainImg.Get()) {
-        if (auto* tween = image->GetComponent<engine::ui::UiTween>()) {
-            tween->RemoveHandler(m_ClosedConnection);
-        }
-    }
-}
-
 void ComicsManager::OnEnable() {
     if (engine::AudioSource* s = source.Get()) {
         s->SetClip(clip);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Signal.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Handle.h"
@@ -39,10 +40,9 @@ public:
 private:
     void Awake() override;
     void OnEnable() override;
-    void OnDestroy() override;
     void PageClosed();
 
-    uint32_t m_ClosedConnection = 0;
+    engine::ScopedConnection m_ClosedConnection;
 };
 
 // One operation: back to the main menu.

@@ -116,14 +116,4 @@ void LevelControl::Awake() {
     }
 }
 
-void LevelControl::OnDestroy() {
-    if (auto* button = GetComponent<engine::ui::Button>()) {
-        button->RemoveClickHandler(m_Connection);
-    } else if (auto* toggle = GetComponent<engine::ui::Toggle>()) {
-        toggle->RemoveChangeHandler(m_Connection);
-    } else if (auto* dropdown = GetComponent<engine::ui::Dropdown>()) {
-        dropdown->RemoveChangeHandler(m_Connection);
-    }
-}
-
 } // namespace game

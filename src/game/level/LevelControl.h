@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Signal.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Handle.h"
@@ -29,9 +30,8 @@ public:
 
 private:
     void Awake() override;
-    void OnDestroy() override;
-
-    uint32_t m_Connection = 0;
+    // Leaves the widget with this component.
+    engine::ScopedConnection m_Connection;
 };
 
 } // namespace game

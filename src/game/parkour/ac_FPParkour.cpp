@@ -201,17 +201,14 @@ void ac_FPParkour::OnEnable() {
             .Serve<std::string>(hub->WallTexture, [this] { return OnValue_WallTexture(); });
     }
     if (framework::FirstPersonCamera* camera = m_Camera.Get()) {
-        m_BobStepToken = camera->BobStepCallback.Add([this] { WallRunFootstep(); });
+        m_BobStep = camera->BobStepCallback.Connect([this] { WallRunFootstep(); });
     }
     StartSequence(CoolDownAfterJump());
 }
 
 void ac_FPParkour::OnDisable() {
     m_Group.Clear();
-    if (framework::FirstPersonCamera* camera = m_Camera.Get()) {
-        camera->BobStepCallback.Remove(m_BobStepToken);
-    }
-    m_BobStepToken = 0;
+    m_BobStep.Disconnect();
 }
 
 void ac_FPParkour::Update() {

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "engine/core/Signal.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/scene/Handle.h"
 #include "engine/time/Sequence.h"
-#include "framework/hub/CallbackList.h"
 #include "framework/hub/HubGroup.h"
 #include "framework/hub/StatefulComponent.h"
 
@@ -276,7 +276,7 @@ protected:
 
 private:
     framework::HubGroup m_Group;
-    framework::CallbackToken m_BobStepToken = 0;
+    engine::ScopedConnection m_BobStep;
 
     friend struct ParkourProbe;
 };

@@ -66,10 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UiFixture, ButtonHandlerCanRemoveItselfDuringAClick) {
     Button* button = Make<Button>("Button");
     std::vector<std::string> journal;
-    ConnectionId once = 0;
+    engine::Connection once;
     once = button->AddClickHandler([&] {
         journal.push_back("once");
-        button->RemoveClickHandler(once);
+        once.Disconnect();
     });
     button->AddClickHandler([&] { journal.push_back("always"); });
     button->Click();
