@@ -15,6 +15,7 @@
 #include "framework/PlayerEventHub.h"
 #include "framework/TimeFade.h"
 #include "game/level/UIController.h"
+#include "game/player/ac_FPParkourBodyAnimator.h"
 #include "game/player/ac_PlayerActivitySound.h"
 
 namespace game {
@@ -228,6 +229,7 @@ engine::Sequence PlayerDamageReceiver::Fall(float pitch, float wait, bool trigge
 void RegisterPlayerTypes() {
     engine::RegisterComponent<PlayerDamageReceiver>();
     engine::RegisterComponent<ac_PlayerActivitySound>();
+    engine::RegisterComponent<ac_FPParkourBodyAnimator>();
 }
 
 } // namespace game

@@ -22,6 +22,7 @@
 #include "game/parkour/ParkourTypes.h"
 #include "game/parkour/ac_FPParkour.h"
 #include "game/parkour/ac_FPParkourEventHandler.h"
+#include "game/player/PlayerDamageReceiver.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,7 @@ struct ParkourProbe {
     PARKOUR_PROBE(m_MotorDoubleJumpDone)
     PARKOUR_PROBE(m_GroundSlideBuildup)
     PARKOUR_PROBE(m_CanGroundslideAgain)
+    PARKOUR_PROBE(m_GroundSliding)
     PARKOUR_PROBE(canSlide)
     PARKOUR_PROBE(grounded)
     PARKOUR_PROBE(m_WallAngle)
@@ -206,6 +208,7 @@ inline void RegisterTypes() {
     engine::RegisterAnimationTypes();
     framework::RegisterFrameworkTypes();
     game::RegisterParkourTypes();
+    game::RegisterPlayerTypes();
 }
 
 // A headless runtime with physics, input and timers, and helpers to build
