@@ -15,6 +15,19 @@ void Animation::Reflect(reflect::TypeBuilder<Animation>& type) {
         .Field("playAutomatically", &Animation::playAutomatically);
 }
 
+void Animation::Awake() {
+    // Load the listed clips and size the bindings now, so a state change
+    // in the middle of a level reads no file and allocates nothing.
+    size_t curves = 0;
+    for (const std::string& name : clips) {
+        if (const AnimationClip* found = AnimationClip::Find(name)) {
+            curves = found->curves.size() > curves ? found->curves.size() : curves;
+        }
+    }
+    m_Current.bindings.reserve(curves);
+    m_Previous.bindings.reserve(curves);
+}
+
 void Animation::OnEnable() {
     if (playAutomatically && !clip.empty()) {
         Play(clip);

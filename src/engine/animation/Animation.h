@@ -40,6 +40,7 @@ private:
         std::vector<Binding> bindings; // one per curve
         float time = 0.0f;
     };
+    void Awake() override;
     void OnEnable() override;
     void LateUpdate() override;
     bool Begin(std::string_view name, float fade);

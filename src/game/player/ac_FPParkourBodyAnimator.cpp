@@ -61,6 +61,7 @@ void ac_FPParkourBodyAnimator::LateUpdate() {
     if (!m_Valid || engine::Time::IsPaused() || engine::Time::GetTimeScale() == 0.0f) {
         return;
     }
+    ResolveAnimator();
     BodyAnimatorBase::LateUpdate();
     UpdateLedgeGrabPosition();
 }
@@ -106,6 +107,20 @@ void ac_FPParkourBodyAnimator::UpdateAnimator() {
     a.SetBool("StartWallHang", parkour->IsWallHanging());
     a.SetBool("IsWallHanging", parkour->IsWallHanging());
     a.SetFloat("WallAngle", parkour->WallAngle());
+    // Tells a jump's rise from its fall.
+    a.SetFloat("VerticalSpeed", m_LocalVelocity.y);
+}
+
+void ac_FPParkourBodyAnimator::ResolveAnimator() {
+    // Each skin model carries its own animator; the shown skin can change
+    // when the level starts, so follow the active one.
+    if (m_Animator != nullptr && m_Animator->IsActiveAndEnabled()) {
+        return;
+    }
+    m_Animator = GetComponent<engine::Animator>();
+    if (m_Animator == nullptr) {
+        m_Animator = GetComponentInChildren<engine::Animator>();
+    }
 }
 
 void ac_FPParkourBodyAnimator::UpdateLedgeGrabPosition() {

@@ -47,6 +47,7 @@ private:
     void OnEnable() override;
     void OnDisable() override;
     bool HoldsTheLedge() const;
+    void ResolveAnimator();
 
     framework::HubGroup m_Group;
 };

@@ -17,9 +17,18 @@ protected:
         ASSERT_NE(Spawn({0, 0, 0}), nullptr);
         body = player->GetComponentInChildren<game::ac_FPParkourBodyAnimator>(true);
         ASSERT_NE(body, nullptr);
-        animator = body->GetGameObject()->GetComponent<engine::Animator>();
+        // The shown skin's model carries the state machine.
+        animator = body->GetGameObject()->GetComponentInChildren<engine::Animator>();
         ASSERT_NE(animator, nullptr);
-        Frames(2);
+        ASSERT_TRUE(RunUntil([this] { return motor->Grounded(); }, 3.0f));
+        Frames(10);
+    }
+
+    // The controller stops updating, so flags set through the probe stay
+    // as set; the body animator only reads them.
+    void HoldParkourState() {
+        parkour->SetEnabled(false);
+        Frames(1);
     }
 
     Vector3 BodyForward() const { return body->GetTransform()->Forward(); }
@@ -28,20 +37,24 @@ protected:
     engine::Animator* animator = nullptr;
 };
 
-TEST_F(BodyAnimatorTest, ParametersFollowTheParkourState) {
+TEST_F(BodyAnimatorTest, ParametersAndBodyStatesFollowTheParkourState) {
     game::ParkourProbe probe = Probe();
     const struct {
         const char* state;
         bool* flag;
         const char* parameters[2];
+        const char* bodyState;
     } cases[] = {
-        {"ledge grab", &probe.m_IsLedgeGrabbing(), {"StartLedgeGrab", "IsLedgeGrabbing"}},
-        {"hang", &probe.m_IsHanging(), {"IsLedgeHanging", "Hanging"}},
-        {"wall run", &probe.m_IsWallRunning(), {"WallRunning", "WallRunning"}},
-        {"dash", &probe.m_Dashing(), {"StartDash", "IsDashing"}},
-        {"slide", &probe.m_GroundSliding(), {"StartGroundSlide", "IsGroundSliding"}},
-        {"wall hang", &probe.m_IsWallHanging(), {"StartWallHang", "IsWallHanging"}},
+        {"ledge grab", &probe.m_IsLedgeGrabbing(), {"StartLedgeGrab", "IsLedgeGrabbing"}, "Climb"},
+        {"hang", &probe.m_IsHanging(), {"IsLedgeHanging", "Hanging"}, "LedgeHang"},
+        {"wall run", &probe.m_IsWallRunning(), {"WallRunning", "WallRunning"}, "WallRunRight"},
+        {"dash", &probe.m_Dashing(), {"StartDash", "IsDashing"}, "Dash"},
+        {"slide", &probe.m_GroundSliding(), {"StartGroundSlide", "IsGroundSliding"}, "Slide"},
+        {"wall hang", &probe.m_IsWallHanging(), {"StartWallHang", "IsWallHanging"}, "WallHang"},
     };
+    EXPECT_EQ(animator->CurrentStateName(), "Idle");
+    HoldParkourState();
+    probe.m_WallAngle() = 30.0f;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);
         *c.flag = true;
@@ -51,17 +64,25 @@ TEST_F(BodyAnimatorTest, ParametersFollowTheParkourState) {
                 EXPECT_EQ(animator->GetBool(parameter), other.flag == c.flag) << parameter;
             }
         }
+        EXPECT_EQ(animator->CurrentStateName(), c.bodyState);
         *c.flag = false;
     }
+    // A wall on the left: the angle turns negative and so does the lean.
+    probe.m_IsWallRunning() = true;
     probe.m_WallAngle() = -37.5f;
     parkour->DistancePlayerToTop = 2.1f;
-    Frames(1);
+    Frames(2);
     EXPECT_EQ(animator->GetFloat("WallAngle"), -37.5f);
     EXPECT_EQ(animator->GetFloat("ParkourHeight"), 2.1f);
+    EXPECT_EQ(animator->CurrentStateName(), "WallRunLeft");
+    probe.m_IsWallRunning() = false;
+    Frames(2);
+    EXPECT_EQ(animator->CurrentStateName(), "Idle");
 }
 
 TEST_F(BodyAnimatorTest, GrabbedLedgePlacesAndTurnsTheBodyIntoTheWall) {
     game::ParkourProbe probe = Probe();
+    HoldParkourState();
     const auto fromUnder = [this] { return body->GetTransform()->GetPosition() - Position(); };
     probe.m_ClimbObjectNormal() = {1, 0, 0};
 
