@@ -125,6 +125,27 @@ def main():
     write("wallrun_stop", shaped(lowpass(noise(n, rng), 1400),
                                  [(1 - i / n) ** 2 for i in range(n)]))
 
+    # The soldier: lower grunts and the rattle of gear.
+    def rattle(n, rate):
+        return [math.sin(2 * math.pi * rate * i / RATE) ** 8 for i in range(n)]
+
+    for name, f0, f1 in (("soldier_jump", 120, 260), ("soldier_jump2", 140, 300)):
+        n = sec(0.3)
+        write(name, mix(shaped(lowpass(noise(n, rng), 1200), envelope(n, 0.01, 2)),
+                        scale(shaped(chirp(n, f0, f1), envelope(n, 0.01, 2)), 0.7),
+                        scale(shaped(noise(n, rng), rattle(n, 31)), 0.15)))
+    for name, cutoff in (("soldier_dash", 2500), ("soldier_dash2", 3000)):
+        n = sec(0.4)
+        write(name, shaped(mix(lowpass(noise(n, rng), cutoff), scale(chirp(n, 400, 90), 0.4),
+                               scale(shaped(noise(n, rng), rattle(n, 23)), 0.2)),
+                           envelope(n, 0.03, 1.5)))
+    n = sec(0.3)
+    write("soldier_slide", mix(shaped(lowpass(noise(n, rng), 1800), envelope(n, 0.002, 2)),
+                               scale(shaped(noise(n, rng), rattle(n, 17)), 0.25)))
+    n = sec(0.22)
+    write("soldier_ledge", mix(shaped(lowpass(noise(n, rng), 900), envelope(n, 0.002, 3)),
+                               scale(shaped(chirp(n, 110, 70), envelope(n, 0.002, 3)), 0.8)))
+
 
 if __name__ == "__main__":
     main()

@@ -69,6 +69,7 @@ def body(skin):
                  [spine, leg_l, leg_r])
     animated = [{"type": "Animator", "controller": "body"},
                 {"type": "Animation", "clips": ["body_" + name for name in CLIP_NAMES]}]
+    animated += skin.get("components", [])
     return {"comment": skin["comment"], "name": skin["name"], "components": animated,
             "children": [hips]}
 
@@ -90,6 +91,9 @@ SKINS = [
      "torso": [("Box", [0.44, 0.06, 0.26], [0, 0.36, 0], [0.1, 0.1, 0.1, 1])]},
     {"file": "body-soldier", "name": "Soldier", "build": 1.1,
      "comment": "The soldier: olive fatigues, a vest, a helmet, black boots.",
+     "components": [{"type": "SoldierChangeAudio", "jump": "soldier_jump", "jump2": "soldier_jump2",
+                     "dash": "soldier_dash", "dash2": "soldier_dash2",
+                     "groundSlide": "soldier_slide", "ledgeGrab": "soldier_ledge"}],
      "skin": [0.86, 0.68, 0.55, 1], "top": [0.33, 0.38, 0.22, 1], "sleeve": [0.33, 0.38, 0.22, 1],
      "forearm": [0.3, 0.35, 0.2, 1], "trousers": [0.36, 0.4, 0.25, 1],
      "shins": [0.36, 0.4, 0.25, 1], "shoes": [0.08, 0.07, 0.06, 1],

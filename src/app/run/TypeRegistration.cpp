@@ -10,7 +10,7 @@
 #include "framework/FrameworkTypes.h"
 #include "game/level/LevelTypes.h"
 #include "game/parkour/ParkourTypes.h"
-#include "game/player/PlayerDamageReceiver.h"
+#include "game/player/PlayerTypes.h"
 #include "game/services/AdManager.h"
 #include "platform/PlatformTypes.h"
 

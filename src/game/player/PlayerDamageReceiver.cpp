@@ -7,7 +7,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/HandleCodec.h"
 #include "engine/time/Time.h"
 #include "framework/CharacterMotor.h"
@@ -15,8 +14,6 @@
 #include "framework/PlayerEventHub.h"
 #include "framework/TimeFade.h"
 #include "game/level/UIController.h"
-#include "game/player/ac_FPParkourBodyAnimator.h"
-#include "game/player/ac_PlayerActivitySound.h"
 
 namespace game {
 
@@ -224,12 +221,6 @@ engine::Sequence PlayerDamageReceiver::Fall(float pitch, float wait, bool trigge
     camera->SetState("Default", true);
     isFallCheck = false;
     fallChecked = false;
-}
-
-void RegisterPlayerTypes() {
-    engine::RegisterComponent<PlayerDamageReceiver>();
-    engine::RegisterComponent<ac_PlayerActivitySound>();
-    engine::RegisterComponent<ac_FPParkourBodyAnimator>();
 }
 
 } // namespace game

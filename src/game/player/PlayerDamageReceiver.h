@@ -78,7 +78,4 @@ private:
     bool m_Resolved[4] = {false, false, false, false};
 };
 
-// Registers the player components.
-void RegisterPlayerTypes();
-
 } // namespace game

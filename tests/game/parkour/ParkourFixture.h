@@ -22,7 +22,7 @@
 #include "game/parkour/ParkourTypes.h"
 #include "game/parkour/ac_FPParkour.h"
 #include "game/parkour/ac_FPParkourEventHandler.h"
-#include "game/player/PlayerDamageReceiver.h"
+#include "game/player/PlayerTypes.h"
 
 #include <gtest/gtest.h>
 

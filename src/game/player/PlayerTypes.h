@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// Registers the player components.
+void RegisterPlayerTypes();
+
+} // namespace game
