@@ -1,5 +1,6 @@
 #include "framework/Respawner.h"
 
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/HandleCodec.h"
@@ -23,10 +24,20 @@ void Respawner::OnEnable() {
         m_Group = hub->Register();
         m_Group.OnStart(hub->Dead, [this] { OnDeath(); });
     }
+    if (engine::PhysicsWorld* world = engine::PhysicsWorld::Current()) {
+        m_FallOut = world->GetFallOutGuard().FellOut.Connect(
+            [this](engine::GameObject& object, bool& handled) {
+                if (!handled && &object == GetGameObject()) {
+                    Respawn();
+                    handled = true;
+                }
+            });
+    }
 }
 
 void Respawner::OnDisable() {
     m_Group.Clear();
+    m_FallOut.Disconnect();
     Scheduler::Cancel(m_Timer);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Signal.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/Component.h"
@@ -13,7 +14,8 @@ class DamageHandler;
 
 // Brings the player back: to SpawnPoint (or where it started), upright,
 // with the damage handler reset. With RespawnTime above 0 a death respawns
-// by itself after that many seconds.
+// by itself after that many seconds. A fall out of the scene (below every
+// collider) respawns at once.
 class Respawner : public engine::Component {
     PARKOUR_COMPONENT(Respawner, engine::Component)
 
@@ -36,6 +38,7 @@ private:
     engine::Quaternion m_StartRotation;
     TimerHandle m_Timer;
     HubGroup m_Group;
+    engine::ScopedConnection m_FallOut;
 };
 
 } // namespace framework

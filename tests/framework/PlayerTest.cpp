@@ -263,3 +263,20 @@ TEST_F(PlayerFixture, WalkingOnTheGroundPlaysStepsAndFlyingDoesNot) {
 }
 
 } // namespace framework_test
+
+namespace framework_test {
+
+// The arena player has a Respawner: a fall out of the scene is a respawn at
+// its start, moving no more.
+TEST_F(PlayerFixture, FallOutOfTheSceneRespawnsThePlayer) {
+    Frames(30);
+    const engine::Vector3 start = player->GetTransform()->GetPosition();
+    engine::FallOutGuard& guard = physics.GetFallOutGuard();
+    ASSERT_TRUE(guard.HasFloor());
+    hub->Position.Set({start.x + 3, guard.Floor() - engine::FallOutGuard::kDepth - 5, start.z});
+    Frames(2);
+    EXPECT_NEAR((player->GetTransform()->GetPosition() - start).Magnitude(), 0.0f, 0.1f);
+    EXPECT_GT(hub->Velocity.Get().y, -1.0f);
+}
+
+} // namespace framework_test

@@ -21,6 +21,7 @@
 #include "engine/time/Time.h"
 #include "framework/GlobalPause.h"
 #include "framework/Scheduler.h"
+#include "game/level/StoreNotice.h"
 
 #include <SDL.h>
 
@@ -235,6 +236,7 @@ int RunWindowed(const RunOptions& options, const WindowRunOptions& windowOptions
         if (!engine::SceneManager::LoadSceneNow(options.scene)) {
             exitCode = 2;
         } else {
+            game::StoreNotice::ShowIfAny();
             const int frames = options.frames > 0 ? options.frames : (screenshotRun ? 120 : 0);
             uint64_t last = SDL_GetPerformanceCounter();
             const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());

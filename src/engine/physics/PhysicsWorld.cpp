@@ -89,6 +89,11 @@ void PhysicsWorld::PhysicsStep() {
     }
     m_Triggers.Collect(*this);
     m_Triggers.Dispatch();
+    m_FallOut.Check(m_Colliders, m_Capsules);
+}
+
+void PhysicsWorld::BeforeSceneUnload(Scene&) {
+    m_FallOut.Reset();
 }
 
 void PhysicsWorld::SyncMoved() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/physics/FallOutGuard.h"
 #include "engine/physics/TriggerTracker.h"
 #include "engine/scene/Runtime.h"
 
@@ -42,6 +43,7 @@ public:
     static PhysicsWorld* Current();
 
     void PhysicsStep() override;
+    void BeforeSceneUnload(Scene& scene) override;
 
     // Syncs the colliders that moved recently (cheap; queries call it).
     void SyncMoved();
@@ -54,6 +56,8 @@ public:
     uint64_t GetChangeStamp() const { return m_ChangeStamp; }
     void BumpChangeStamp() { ++m_ChangeStamp; }
     size_t GetTriggerPairCount() const { return m_Triggers.PairCount(); }
+    // Brings back capsules that fell out of the scene (checked after triggers).
+    FallOutGuard& GetFallOutGuard() { return m_FallOut; }
 
     // Ignore pairs (see Physics::IgnoreCollision).
     void SetIgnore(Collider& a, Collider& b, bool ignore);
@@ -93,6 +97,7 @@ private:
     std::vector<KinematicBody*> m_Bodies;
     std::vector<std::pair<const Collider*, const Collider*>> m_Ignored;
     TriggerTracker m_Triggers;
+    FallOutGuard m_FallOut;
     int64_t m_Step = 0;
     uint64_t m_ChangeStamp = 1;
     int m_AddedSinceOptimize = 0;

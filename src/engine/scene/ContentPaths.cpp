@@ -14,26 +14,36 @@ std::string& RootStorage() {
             return std::string(env);
         }
         std::error_code ec;
-        for (const char* candidate : {"content", "../content", "../../content"}) {
-            if (std::filesystem::is_directory(candidate, ec)) {
-                return std::filesystem::absolute(candidate, ec).lexically_normal().string();
-            }
-        }
-        const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-        if (!ec) {
-            for (auto dir = self.parent_path(); !dir.empty() && dir != dir.root_path();
-                 dir = dir.parent_path()) {
-                if (std::filesystem::is_directory(dir / "content", ec)) {
-                    return (dir / "content").string();
-                }
-            }
-        }
-        return std::string("content");
+        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        const std::filesystem::path cwd = std::filesystem::current_path(ec);
+        return ContentPaths::Locate(self, cwd);
     }();
     return root;
 }
 
 } // namespace
+
+std::string ContentPaths::Locate(const std::filesystem::path& executable,
+                                 const std::filesystem::path& workingDirectory) {
+    // Beside the executable first, so a stray "content" folder in the
+    // working directory cannot stand in for the game's own.
+    std::error_code ec;
+    if (!executable.empty()) {
+        for (auto dir = executable.parent_path(); !dir.empty() && dir != dir.root_path();
+             dir = dir.parent_path()) {
+            if (std::filesystem::is_directory(dir / "content", ec)) {
+                return (dir / "content").lexically_normal().string();
+            }
+        }
+    }
+    for (const char* candidate : {"content", "../content", "../../content"}) {
+        const std::filesystem::path path = workingDirectory / candidate;
+        if (std::filesystem::is_directory(path, ec)) {
+            return path.lexically_normal().string();
+        }
+    }
+    return (workingDirectory / "content").lexically_normal().string();
+}
 
 const std::string& ContentPaths::Root() {
     return RootStorage();

@@ -165,6 +165,16 @@ void SceneManager::LoadScene(std::string_view nameOrFile) {
         [name, buildIndex, path] { LoadResolved(name, buildIndex, path); });
 }
 
+bool SceneManager::LoadBuildScene(std::string_view name) {
+    if (BuildIndexOf(name) < 0) {
+        // The name came from a peer: bounded in the log, never a path to open.
+        Debug::LogFormat("refused to load scene '{}': not in the build list", name.substr(0, 64));
+        return false;
+    }
+    LoadScene(name);
+    return true;
+}
+
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     auto operation = std::make_shared<AsyncOperation>();
     const std::string name = SceneNameAt(buildIndex);

@@ -44,6 +44,9 @@ public:
     // Requests a load at the end of the current frame.
     static void LoadScene(int buildIndex);
     static void LoadScene(std::string_view name);
+    // A load asked for from outside the game (a room's level): only a scene
+    // of the build list, never a file path. False (logged) otherwise.
+    static bool LoadBuildScene(std::string_view name);
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
     // Loads at once, between frames (runner start, tests). Accepts a build

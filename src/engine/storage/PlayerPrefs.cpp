@@ -60,4 +60,8 @@ void Save() {
     Store().Save();
 }
 
+std::string TakeNotice() {
+    return Store().TakeNotice();
+}
+
 } // namespace engine::PlayerPrefs

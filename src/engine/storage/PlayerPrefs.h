@@ -26,8 +26,11 @@ void SetString(std::string_view key, std::string_view value);
 bool HasKey(std::string_view key);
 void DeleteKey(std::string_view key);
 void DeleteAll();
-// Nothing to do: every set is already committed.
+// Writes what was kept while another process held the file.
 void Save();
+// What the player should be told about the store, once (see
+// KeyValueStore::TakeNotice); empty when there is nothing.
+std::string TakeNotice();
 
 } // namespace PlayerPrefs
 } // namespace engine

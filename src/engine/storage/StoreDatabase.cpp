@@ -13,10 +13,15 @@ namespace engine {
 namespace {
 
 constexpr std::string_view kCreateTable =
-    "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value ANY) STRICT";
+    "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value ANY, "
+    "sum INTEGER) STRICT";
+// Files from before checksums get the column; their rows keep a NULL sum
+// and are read as before.
+constexpr std::string_view kAddChecksums = "ALTER TABLE kv ADD COLUMN sum INTEGER";
 
-// A lock held by another process is usually brief (a commit); wait that long.
-constexpr int kBusyTimeoutMs = 1000;
+// A lock held by another process is usually brief (a commit). Each call
+// waits this long; opening and the kept writes retry for longer.
+constexpr int kBusyTimeoutMs = 200;
 
 StoreDatabaseState StateOf(int code) {
     switch (code & 0xff) {
@@ -91,10 +96,12 @@ Check Foreign(std::string what) {
     return {StoreDatabaseState::Corrupt, "not a key-value store: " + std::move(what)};
 }
 
-// Our file holds exactly the kv table (and its key index) with our columns; a
-// file with anything else belongs to someone else and is not written to.
-Check CheckSchema(sqlite3* db, bool& hasTable) {
+// Our file holds exactly the kv table (and its key index) with our columns
+// (the checksum column may be missing in older files); a file with anything
+// else belongs to someone else and is not written to.
+Check CheckSchema(sqlite3* db, bool& hasTable, bool& hasSum) {
     hasTable = false;
+    hasSum = false;
     Check check = Run(db, "SELECT type, name FROM sqlite_schema", [&](const StatementRun& row) {
         const std::string_view type = row.ColumnText(0);
         const std::string_view name = row.ColumnText(1);
@@ -116,8 +123,10 @@ Check CheckSchema(sqlite3* db, bool& hasTable) {
         std::string_view type;
         bool primaryKey;
     };
-    constexpr std::array<Column, 3> kColumns = {
-        {{"key", "TEXT", true}, {"type", "INTEGER", false}, {"value", "ANY", false}}};
+    constexpr std::array<Column, 4> kColumns = {{{"key", "TEXT", true},
+                                                 {"type", "INTEGER", false},
+                                                 {"value", "ANY", false},
+                                                 {"sum", "INTEGER", false}}};
     size_t index = 0;
     check = Run(db, "SELECT name, type, pk FROM pragma_table_info('kv') ORDER BY cid",
                 [&](const StatementRun& row) {
@@ -129,9 +138,10 @@ Check CheckSchema(sqlite3* db, bool& hasTable) {
                     ++index;
                     return Check{};
                 });
-    if (check.Ok() && index != kColumns.size()) {
+    if (check.Ok() && index != kColumns.size() && index != kColumns.size() - 1) {
         return Foreign("table kv has other columns");
     }
+    hasSum = index == kColumns.size();
     if (!check.Ok()) {
         return check;
     }
@@ -142,7 +152,7 @@ Check CheckSchema(sqlite3* db, bool& hasTable) {
                });
 }
 
-Check Prepare(sqlite3* db) {
+Check Prepare(sqlite3* db, bool& hasSum) {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
@@ -153,7 +163,7 @@ Check Prepare(sqlite3* db) {
         return check;
     }
     bool hasTable = false;
-    check = CheckSchema(db, hasTable);
+    check = CheckSchema(db, hasTable, hasSum);
     if (!check.Ok()) {
         return check;
     }
@@ -164,11 +174,15 @@ Check Prepare(sqlite3* db) {
     if (check.Ok()) {
         check = Exec(db, "PRAGMA synchronous=FULL");
     }
+    if (check.Ok() && sqlite3_db_readonly(db, "main") == 1) {
+        return {StoreDatabaseState::ReadOnly, "the file is read-only"};
+    }
     if (check.Ok() && !hasTable) {
         check = Exec(db, kCreateTable);
-    }
-    if (check.Ok() && sqlite3_db_readonly(db, "main") == 1) {
-        check = {StoreDatabaseState::ReadOnly, "the file is read-only"};
+        hasSum = check.Ok();
+    } else if (check.Ok() && !hasSum) {
+        check = Exec(db, kAddChecksums);
+        hasSum = check.Ok();
     }
     return check;
 }
@@ -186,7 +200,7 @@ StoreDatabase OpenStoreDatabase(const std::string& path) {
         sqlite3_close(db);
         return result;
     }
-    Check check = Prepare(db);
+    Check check = Prepare(db, result.hasChecksums);
     result.state = check.state;
     result.reason = std::move(check.reason);
     if (check.state == StoreDatabaseState::Ready || check.state == StoreDatabaseState::ReadOnly) {

@@ -24,11 +24,14 @@ struct StoreDatabase {
     sqlite3* db = nullptr;
     StoreDatabaseState state = StoreDatabaseState::Failed;
     std::string reason;
+    // The table has the checksum column (false only for an older read-only file).
+    bool hasChecksums = false;
 };
 
 // Opens `path` (":memory:" for a private in-memory database), verifies it is a
-// key-value store of ours, creates the table in an empty database and sets
-// the journal so every commit is on disk when it returns.
+// key-value store of ours, creates the table in an empty database (adds the
+// checksum column to an older one) and sets the journal so every commit is
+// on disk when it returns.
 StoreDatabase OpenStoreDatabase(const std::string& path);
 
 // Renames `path` to the first free `<path>.corrupt-<n>` (n from 1), with its

@@ -13,6 +13,7 @@
 #include "game/level/RespawnVolumes.h"
 #include "game/level/SecretArea.h"
 #include "game/level/StartGame.h"
+#include "game/level/StoreNotice.h"
 #include "game/level/Tutorial.h"
 #include "game/level/UIController.h"
 #include "game/level/ac_TriggerAudio.h"
@@ -22,6 +23,7 @@ namespace game {
 void RegisterLevelTypes() {
     engine::RegisterComponent<GameManager>();
     engine::RegisterComponent<UIController>();
+    engine::RegisterComponent<StoreNotice>();
     engine::RegisterComponent<CheckpointTrigger>();
     engine::RegisterComponent<CheckpointVisual>();
     engine::RegisterComponent<CheckpointManager>();

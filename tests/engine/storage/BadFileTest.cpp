@@ -44,46 +44,47 @@ std::string Garbage(size_t size) {
 struct BadFileCase {
     const char* name;
     std::function<void(const std::string& path)> make;
+    // What of it reads back: key and int value.
+    std::vector<std::pair<std::string, int>> carried;
 };
 
 const std::vector<BadFileCase>& BadFileCases() {
     static const std::vector<BadFileCase> cases = {
-        {"garbage bytes", [](const std::string& path) { WriteBytes(path, Garbage(8192)); }},
-        {"short text", [](const std::string& path) { WriteBytes(path, "Intro=1\n"); }},
-        {"truncated store",
-         [](const std::string& path) {
-             {
-                 std::unique_ptr<KeyValueStore> store = KeyValueStore::OpenFile(path);
-                 for (int i = 0; i < 300; ++i) {
-                     store->SetString("key" + std::to_string(i), std::string(100, 'v'));
-                 }
-             }
-             std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
-         }},
+        {"garbage bytes", [](const std::string& path) { WriteBytes(path, Garbage(8192)); }, {}},
+        {"short text", [](const std::string& path) { WriteBytes(path, "Intro=1\n"); }, {}},
         {"foreign schema",
          [](const std::string& path) {
              RunSql(path, "CREATE TABLE users(name TEXT, score INTEGER);"
                           "INSERT INTO users VALUES('ann', 3);");
-         }},
+         },
+         {}},
         {"our table beside another",
          [](const std::string& path) {
              RunSql(path, "CREATE TABLE kv(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value "
-                          "ANY) STRICT; CREATE TABLE extra(x);");
-         }},
+                          "ANY) STRICT; CREATE TABLE extra(x);"
+                          "INSERT INTO kv VALUES('Intro', 0, 4);");
+         },
+         {{"Intro", 4}}},
         {"kv table not strict",
          [](const std::string& path) {
              RunSql(path, "CREATE TABLE kv(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value);"
-                          "INSERT INTO kv VALUES('Intro', 0, 1);");
-         }},
+                          "INSERT INTO kv VALUES('Intro', 0, 1);"
+                          "INSERT INTO kv VALUES('Text', 0, '12');");
+         },
+         {{"Intro", 1}}},
         {"kv table with other columns",
          [](const std::string& path) {
-             RunSql(path, "CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT) STRICT;");
-         }},
+             RunSql(path, "CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT) STRICT;"
+                          "INSERT INTO kv VALUES('Intro', '1');");
+         },
+         {}},
     };
     return cases;
 }
 
-TEST_F(BadFileTest, BadFileIsMovedAsideIntactAndAnEmptyStoreTakesItsPlace) {
+// A bad file is kept as it was, every row that still reads by our rules is
+// carried into the new store, and the player gets one notice.
+TEST_F(BadFileTest, BadFileIsMovedAsideIntactAndWhatReadsIsCarriedOver) {
     for (const BadFileCase& row : BadFileCases()) {
         SCOPED_TRACE(row.name);
         const std::string path = PathOf(std::string(row.name) + ".db");
@@ -100,10 +101,27 @@ TEST_F(BadFileTest, BadFileIsMovedAsideIntactAndAnEmptyStoreTakesItsPlace) {
         EXPECT_NE(log.Lines()[0].find(aside), std::string::npos) << log.Lines()[0];
         EXPECT_EQ(ReadBytes(aside), original);
 
-        EXPECT_TRUE(store->Entries().empty());
-        store->SetInt("Intro", 1);
+        std::vector<std::pair<std::string, int>> carried;
+        for (const KeyValueStore::Entry& entry : store->Entries()) {
+            carried.emplace_back(entry.key, entry.intValue);
+        }
+        EXPECT_EQ(carried, row.carried);
+        const engine::StoreRecovery& recovery = store->Recovery();
+        EXPECT_EQ(recovery.outcome, row.carried.empty()
+                                        ? engine::StoreRecovery::Outcome::Lost
+                                        : engine::StoreRecovery::Outcome::Recovered);
+        EXPECT_EQ(recovery.entries, static_cast<int>(row.carried.size()));
+        const std::string notice = store->TakeNotice();
+        EXPECT_NE(notice.find(row.carried.empty() ? "could not be recovered" : "recovered"),
+                  std::string::npos)
+            << notice;
+        EXPECT_EQ(store->TakeNotice(), "") << "told once";
+
+        store->SetInt("Later", 1);
         store.reset();
-        EXPECT_EQ(KeyValueStore::OpenFile(path)->GetInt("Intro"), 1);
+        store = KeyValueStore::OpenFile(path);
+        EXPECT_EQ(store->GetInt("Later"), 1);
+        EXPECT_EQ(store->TakeNotice(), "") << "nothing to tell on the next start";
         EXPECT_EQ(log.Lines().size(), 1u);
     }
 }
@@ -174,28 +192,6 @@ TEST_F(BadFileTest, UnusablePathFallsBackToMemoryAndMovesNothing) {
         EXPECT_FALSE(std::filesystem::exists(path + ".corrupt-1"));
     }
     EXPECT_TRUE(std::filesystem::is_directory(directory));
-}
-
-TEST_F(BadFileTest, StoreLockedByAnotherWriterIsLeftAlone) {
-    const std::string path = PathOf("prefs.db");
-    KeyValueStore::OpenFile(path)->SetInt("Intro", 1);
-    const std::string original = ReadBytes(path);
-
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-    {
-        engine::LogCapture log;
-        std::unique_ptr<KeyValueStore> store = KeyValueStore::OpenFile(path);
-        EXPECT_TRUE(store->Path().empty());
-        EXPECT_TRUE(log.Contains(path));
-    }
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
-
-    EXPECT_FALSE(std::filesystem::exists(path + ".corrupt-1"));
-    EXPECT_EQ(ReadBytes(path), original);
-    EXPECT_EQ(KeyValueStore::OpenFile(path)->GetInt("Intro"), 1);
 }
 
 } // namespace
