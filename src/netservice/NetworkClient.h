@@ -5,6 +5,7 @@
 #include "netservice/NetStream.h"
 #include "netservice/NetTypes.h"
 #include "netservice/NetworkListener.h"
+#include "netservice/WireMessages.h"
 
 #include <functional>
 #include <map>
@@ -165,9 +166,27 @@ private:
     void OnTransportDisconnected(bool timedOut) override;
 
     void Dispatch();
+    // One handler per server kind; each ignores what its state does not expect.
     void HandleMessage(const Message& message);
-    void HandleStream(const Inbound& in);
+    void HandleWelcome(const wire::Welcome& welcome);
+    void HandleRefused(const wire::Refused& refused);
+    void HandleLobbyJoined();
+    void HandleRoomList(const nlohmann::json& body);
+    void HandleJoinFailed(const wire::JoinFailed& failed);
     void HandleJoined(const nlohmann::json& body);
+    void HandleLeft();
+    void HandlePlayerEntered(NetPlayer player);
+    void HandlePlayerLeft(const wire::ActorMessage& left);
+    void HandleMasterChanged(const wire::ActorMessage& master);
+    void HandlePlayerProperties(const wire::PlayerProperties& update);
+    void HandleRoomFlags(const wire::RoomFlags& flags);
+    void HandleLevelLoaded(const wire::LoadLevel& level);
+    void HandleRpcCall(const RpcCall& call);
+    void HandleEvent(const RoomEvent& event);
+    // Views and streams (NetworkClientViews.cpp).
+    void HandleInstantiated(const InstantiateInfo& info);
+    void HandleDestroyed(const wire::Destroyed& destroyed);
+    void HandleStream(const Inbound& in);
     void ResetRoom();
     void Finish(DisconnectCause cause);
     void RequestSceneLoad(const SceneRef& scene);
@@ -233,5 +252,18 @@ private:
     nlohmann::json m_StreamValues = nlohmann::json::array();
     std::vector<uint8_t> m_SendBuffer;
 };
+
+// Listeners removed while a hook runs are skipped from then on and swept
+// once the outermost notification is over.
+template <typename F> void NetworkClient::Notify(F&& call) {
+    ++m_DispatchDepth;
+    for (size_t i = 0; i < m_Listeners.size(); ++i) {
+        if (NetworkListener* listener = m_Listeners[i]) {
+            call(*listener);
+        }
+    }
+    --m_DispatchDepth;
+    SweepRemoved();
+}
 
 } // namespace netservice
