@@ -104,15 +104,6 @@ void NetworkClient::OnTransportDisconnected(bool timedOut) {
 
 // --- dispatch ---
 
-void NetworkClient::SweepRemoved() {
-    if (m_DispatchDepth > 0 || !m_Removed) {
-        return;
-    }
-    m_Removed = false;
-    std::erase(m_Listeners, nullptr);
-    std::erase_if(m_EventHandlers, [](const auto& h) { return !h.second; });
-}
-
 void NetworkClient::Dispatch() {
     if (m_PendingLoad) {
         // Own load requests go first, even while room traffic is held.
@@ -375,18 +366,12 @@ bool NetworkClient::Rpc(int viewId, const std::string& method, RpcTarget target,
 
 int NetworkClient::AddEventHandler(EventHandler handler) {
     const int id = m_NextHandlerId++;
-    m_EventHandlers.emplace_back(id, std::move(handler));
+    m_EventLinks.emplace_back(id, m_Events.Connect(std::move(handler)));
     return id;
 }
 
 void NetworkClient::RemoveEventHandler(int id) {
-    for (auto& [handlerId, handler] : m_EventHandlers) {
-        if (handlerId == id) {
-            handler = nullptr;
-            m_Removed = true;
-        }
-    }
-    SweepRemoved();
+    std::erase_if(m_EventLinks, [id](const auto& link) { return link.first == id; });
 }
 
 bool NetworkClient::RaiseEvent(uint8_t code, const json& content, bool reliable,
@@ -399,20 +384,16 @@ bool NetworkClient::RaiseEvent(uint8_t code, const json& content, bool reliable,
 }
 
 void NetworkClient::AddListener(NetworkListener* listener) {
-    if (listener != nullptr &&
-        std::find(m_Listeners.begin(), m_Listeners.end(), listener) == m_Listeners.end()) {
-        m_Listeners.push_back(listener);
+    const bool known = std::any_of(m_ListenerLinks.begin(), m_ListenerLinks.end(),
+                                   [listener](const auto& link) { return link.first == listener; });
+    if (listener != nullptr && !known) {
+        m_ListenerLinks.emplace_back(listener,
+                                     m_Listeners.Connect([listener] { return listener; }));
     }
 }
 
 void NetworkClient::RemoveListener(NetworkListener* listener) {
-    for (NetworkListener*& l : m_Listeners) {
-        if (l == listener) {
-            l = nullptr;
-            m_Removed = true;
-        }
-    }
-    SweepRemoved();
+    std::erase_if(m_ListenerLinks, [listener](const auto& link) { return link.first == listener; });
 }
 
 } // namespace netservice

@@ -236,16 +236,7 @@ void NetworkClient::HandleEvent(const RoomEvent& event) {
     if (!InRoom()) {
         return;
     }
-    ++m_DispatchDepth;
-    for (size_t i = 0; i < m_EventHandlers.size(); ++i) {
-        if (m_EventHandlers[i].second) {
-            // A copy: the handler may remove itself while it runs.
-            const EventHandler handler = m_EventHandlers[i].second;
-            handler(event);
-        }
-    }
-    --m_DispatchDepth;
-    SweepRemoved();
+    m_Events.Invoke(event);
 }
 
 } // namespace netservice
