@@ -1,6 +1,7 @@
 #include "netservice/Message.h"
 
 #include "netservice/MsgpackCheck.h"
+#include "netservice/WireKeys.h"
 
 #include <bit>
 #include <limits>
@@ -39,17 +40,17 @@ constexpr int64_t kIntMax = std::numeric_limits<int32_t>::max();
 
 // Fields of a room entry and of a player entry, as sent by the server.
 constexpr Field kRoomFields[] = {
-    {"name", Type::String, true, 1, kMaxNameBytes},
-    {"vis", Type::Bool, true, 0, 0},
-    {"open", Type::Bool, true, 0, 0},
-    {"n", Type::Int, true, 0, 255},
-    {"max", Type::Int, true, 0, 255},
-    {"props", Type::Properties, true, 0, 0},
+    {key::kName, Type::String, true, 1, kMaxNameBytes},
+    {key::kVisible, Type::Bool, true, 0, 0},
+    {key::kOpen, Type::Bool, true, 0, 0},
+    {key::kPlayerCount, Type::Int, true, 0, 255},
+    {key::kMaxPlayers, Type::Int, true, 0, 255},
+    {key::kProps, Type::Properties, true, 0, 0},
 };
 constexpr Field kPlayerFields[] = {
-    {"a", Type::Int, true, 1, kIntMax},
-    {"nick", Type::String, true, 0, kMaxNameBytes},
-    {"props", Type::Properties, true, 0, 0},
+    {key::kPlayer, Type::Int, true, 1, kIntMax},
+    {key::kNick, Type::String, true, 0, kMaxNameBytes},
+    {key::kProps, Type::Properties, true, 0, 0},
 };
 
 struct Schema {
@@ -59,110 +60,110 @@ struct Schema {
 
 // clang-format off
 constexpr Field kHello[] = {
-    {"pv", Type::Int, true, 0, kIntMax},
-    {"ver", Type::String, true, 1, kMaxVersionBytes},
-    {"reg", Type::String, true, 1, kMaxRegionBytes},
-    {"nick", Type::String, false, 0, kMaxNameBytes},
+    {key::kProtocol, Type::Int, true, 0, kIntMax},
+    {key::kVersion, Type::String, true, 1, kMaxVersionBytes},
+    {key::kRegion, Type::String, true, 1, kMaxRegionBytes},
+    {key::kNick, Type::String, false, 0, kMaxNameBytes},
 };
-constexpr Field kSetNickname[] = {{"nick", Type::String, true, 0, kMaxNameBytes}};
+constexpr Field kSetNickname[] = {{key::kNick, Type::String, true, 0, kMaxNameBytes}};
 constexpr Field kSetPlayerProperties[] = {
-    {"props", Type::Properties, true, 0, 0},
-    {"clear", Type::Bool, false, 0, 0},
+    {key::kProps, Type::Properties, true, 0, 0},
+    {key::kClear, Type::Bool, false, 0, 0},
 };
 constexpr Field kCreateRoom[] = {
-    {"name", Type::String, true, 1, kMaxNameBytes},
-    {"vis", Type::Bool, false, 0, 0},
-    {"open", Type::Bool, false, 0, 0},
-    {"max", Type::Int, true, 0, 255},
-    {"props", Type::Properties, false, 0, 0},
-    {"lobby", Type::Strings, false, 0, kMaxProperties},
+    {key::kName, Type::String, true, 1, kMaxNameBytes},
+    {key::kVisible, Type::Bool, false, 0, 0},
+    {key::kOpen, Type::Bool, false, 0, 0},
+    {key::kMaxPlayers, Type::Int, true, 0, 255},
+    {key::kProps, Type::Properties, false, 0, 0},
+    {key::kLobbyProps, Type::Strings, false, 0, kMaxProperties},
 };
 constexpr Field kJoinRoom[] = {
-    {"name", Type::String, true, 1, kMaxNameBytes},
-    {"pw", Type::String, false, 0, kMaxPasswordBytes},
+    {key::kName, Type::String, true, 1, kMaxNameBytes},
+    {key::kPassword, Type::String, false, 0, kMaxPasswordBytes},
 };
 constexpr Field kSetRoomFlags[] = {
-    {"vis", Type::Bool, false, 0, 0},
-    {"open", Type::Bool, false, 0, 0},
+    {key::kVisible, Type::Bool, false, 0, 0},
+    {key::kOpen, Type::Bool, false, 0, 0},
 };
-constexpr Field kLoadLevel[] = {{"scene", Type::Scene, true, 0, 0}};
+constexpr Field kLoadLevel[] = {{key::kScene, Type::Scene, true, 0, 0}};
 constexpr Field kRpc[] = {
-    {"view", Type::Int, true, 0, kIntMax},
-    {"m", Type::String, true, 1, kMaxMethodBytes},
-    {"t", Type::Int, true, 0, 2},
-    {"args", Type::Array, false, 0, kMaxArguments},
+    {key::kView, Type::Int, true, 0, kIntMax},
+    {key::kMethod, Type::String, true, 1, kMaxMethodBytes},
+    {key::kTarget, Type::Int, true, 0, 2},
+    {key::kArgs, Type::Array, false, 0, kMaxArguments},
 };
 constexpr Field kRaiseEvent[] = {
-    {"code", Type::Int, true, 0, 255},
-    {"c", Type::Any, false, 0, 0},
-    {"rel", Type::Bool, false, 0, 0},
-    {"r", Type::Int, true, 0, 2},
+    {key::kCode, Type::Int, true, 0, 255},
+    {key::kContent, Type::Any, false, 0, 0},
+    {key::kReliable, Type::Bool, false, 0, 0},
+    {key::kReceivers, Type::Int, true, 0, 2},
 };
 constexpr Field kInstantiate[] = {
-    {"view", Type::Int, true, 1, kIntMax},
-    {"tmpl", Type::String, true, 1, kMaxNameBytes},
-    {"pos", Type::Floats, true, 3, 3},
-    {"rot", Type::Floats, true, 4, 4},
-    {"g", Type::Int, false, 0, 255},
-    {"data", Type::Array, false, 0, kMaxArguments},
+    {key::kView, Type::Int, true, 1, kIntMax},
+    {key::kTemplate, Type::String, true, 1, kMaxNameBytes},
+    {key::kPosition, Type::Floats, true, 3, 3},
+    {key::kRotation, Type::Floats, true, 4, 4},
+    {key::kGroup, Type::Int, false, 0, 255},
+    {key::kInstantiateData, Type::Array, false, 0, kMaxArguments},
 };
 constexpr Field kStream[] = {
-    {"view", Type::Int, true, 1, kIntMax},
-    {"d", Type::Array, true, 0, kMaxStreamValues},
+    {key::kView, Type::Int, true, 1, kIntMax},
+    {key::kData, Type::Array, true, 0, kMaxStreamValues},
 };
 
-constexpr Field kWelcome[] = {{"reg", Type::String, true, 1, kMaxRegionBytes}};
+constexpr Field kWelcome[] = {{key::kRegion, Type::String, true, 1, kMaxRegionBytes}};
 constexpr Field kRefused[] = {
-    {"c", Type::Int, true, 0, 255},
-    {"msg", Type::String, false, 0, 256},
+    {key::kReason, Type::Int, true, 0, 255},
+    {key::kText, Type::String, false, 0, 256},
 };
-constexpr Field kRoomList[] = {{"rooms", Type::RoomEntries, true, 0, 100000}};
+constexpr Field kRoomList[] = {{key::kRooms, Type::RoomEntries, true, 0, 100000}};
 constexpr Field kJoinFailed[] = {
-    {"c", Type::Int, true, 0, 255},
-    {"msg", Type::String, false, 0, 256},
+    {key::kReason, Type::Int, true, 0, 255},
+    {key::kText, Type::String, false, 0, 256},
 };
 constexpr Field kJoined[] = {
-    {"room", Type::Room, true, 0, 0},
-    {"actor", Type::Int, true, 1, kIntMax},
-    {"master", Type::Int, true, 1, kIntMax},
-    {"players", Type::Players, true, 0, 1000},
-    {"scene", Type::Scene, false, 0, 0},
-    {"vbase", Type::Int, true, 0, kIntMax},
+    {key::kRoom, Type::Room, true, 0, 0},
+    {key::kActor, Type::Int, true, 1, kIntMax},
+    {key::kMaster, Type::Int, true, 1, kIntMax},
+    {key::kPlayers, Type::Players, true, 0, 1000},
+    {key::kScene, Type::Scene, false, 0, 0},
+    {key::kViewBase, Type::Int, true, 0, kIntMax},
 };
-constexpr Field kActorOnly[] = {{"a", Type::Int, true, 1, kIntMax}};
+constexpr Field kActorOnly[] = {{key::kPlayer, Type::Int, true, 1, kIntMax}};
 constexpr Field kPlayerProperties[] = {
-    {"a", Type::Int, true, 1, kIntMax},
-    {"props", Type::Properties, true, 0, 0},
+    {key::kPlayer, Type::Int, true, 1, kIntMax},
+    {key::kProps, Type::Properties, true, 0, 0},
 };
 constexpr Field kRoomFlags[] = {
-    {"vis", Type::Bool, true, 0, 0},
-    {"open", Type::Bool, true, 0, 0},
+    {key::kVisible, Type::Bool, true, 0, 0},
+    {key::kOpen, Type::Bool, true, 0, 0},
 };
 constexpr Field kRpcCall[] = {
-    {"s", Type::Int, true, 0, kIntMax},
-    {"view", Type::Int, true, 0, kIntMax},
-    {"m", Type::String, true, 1, kMaxMethodBytes},
-    {"args", Type::Array, false, 0, kMaxArguments},
+    {key::kSender, Type::Int, true, 0, kIntMax},
+    {key::kView, Type::Int, true, 0, kIntMax},
+    {key::kMethod, Type::String, true, 1, kMaxMethodBytes},
+    {key::kArgs, Type::Array, false, 0, kMaxArguments},
 };
 constexpr Field kEvent[] = {
-    {"s", Type::Int, true, 0, kIntMax},
-    {"code", Type::Int, true, 0, 255},
-    {"c", Type::Any, false, 0, 0},
+    {key::kSender, Type::Int, true, 0, kIntMax},
+    {key::kCode, Type::Int, true, 0, 255},
+    {key::kContent, Type::Any, false, 0, 0},
 };
 constexpr Field kInstantiated[] = {
-    {"view", Type::Int, true, 1, kIntMax},
-    {"o", Type::Int, true, 0, kIntMax},
-    {"tmpl", Type::String, true, 1, kMaxNameBytes},
-    {"pos", Type::Floats, true, 3, 3},
-    {"rot", Type::Floats, true, 4, 4},
-    {"g", Type::Int, false, 0, 255},
-    {"data", Type::Array, false, 0, kMaxArguments},
+    {key::kView, Type::Int, true, 1, kIntMax},
+    {key::kOwner, Type::Int, true, 0, kIntMax},
+    {key::kTemplate, Type::String, true, 1, kMaxNameBytes},
+    {key::kPosition, Type::Floats, true, 3, 3},
+    {key::kRotation, Type::Floats, true, 4, 4},
+    {key::kGroup, Type::Int, false, 0, 255},
+    {key::kInstantiateData, Type::Array, false, 0, kMaxArguments},
 };
-constexpr Field kDestroyed[] = {{"views", Type::Ints, true, 0, 100000}};
+constexpr Field kDestroyed[] = {{key::kViews, Type::Ints, true, 0, 100000}};
 constexpr Field kStreamData[] = {
-    {"s", Type::Int, true, 0, kIntMax},
-    {"view", Type::Int, true, 1, kIntMax},
-    {"d", Type::Array, true, 0, kMaxStreamValues},
+    {key::kSender, Type::Int, true, 0, kIntMax},
+    {key::kView, Type::Int, true, 1, kIntMax},
+    {key::kData, Type::Array, true, 0, kMaxStreamValues},
 };
 
 constexpr Schema kSchemas[] = {
@@ -332,7 +333,7 @@ const Schema* FindSchema(int64_t kind) {
 
 json MakeMessage(MessageKind kind) {
     json body = json::object();
-    body["k"] = static_cast<int>(kind);
+    body[key::kKind] = static_cast<int>(kind);
     return body;
 }
 
@@ -371,11 +372,11 @@ void PutKey(std::vector<uint8_t>& out, const char* key) {
 void EncodeStreamMessage(int viewId, const json& values, std::vector<uint8_t>& out) {
     out.clear();
     out.push_back(0x83); // map of three
-    PutKey(out, "k");
+    PutKey(out, key::kKind);
     PutInt(out, static_cast<int>(MessageKind::Stream));
-    PutKey(out, "view");
+    PutKey(out, key::kView);
     PutInt(out, viewId);
-    PutKey(out, "d");
+    PutKey(out, key::kData);
     out.push_back(0xDC); // array16; the count is bounded far below that
     PutBigEndian(out, values.size(), 2);
     for (const json& v : values) {
@@ -401,7 +402,7 @@ std::optional<Message> DecodeMessage(std::span<const uint8_t> bytes, Sender from
     if (body.is_discarded() || !body.is_object()) {
         return std::nullopt;
     }
-    const auto kindIt = body.find("k");
+    const auto kindIt = body.find(key::kKind);
     if (kindIt == body.end() || !IsInt(*kindIt, 1, 255)) {
         return std::nullopt;
     }

@@ -21,57 +21,6 @@ double SteadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-json SceneToJson(const SceneRef& scene) {
-    if (const auto* name = std::get_if<std::string>(&scene)) {
-        return *name;
-    }
-    return std::get<int>(scene);
-}
-
-SceneRef SceneFromJson(const json& j) {
-    if (j.is_string()) {
-        return j.get<std::string>();
-    }
-    return j.get<int>();
-}
-
-bool IsBoundedName(const std::string& s) {
-    return !s.empty() && s.size() <= kMaxNameBytes;
-}
-
-RoomInfo ReadRoom(const json& entry) {
-    RoomInfo info;
-    info.name = entry["name"].get<std::string>();
-    info.visible = entry["vis"].get<bool>();
-    info.open = entry["open"].get<bool>();
-    info.playerCount = entry["n"].get<int>();
-    info.maxPlayers = static_cast<uint8_t>(entry["max"].get<int>());
-    info.properties = entry["props"];
-    return info;
-}
-
-NetPlayer ReadPlayer(const json& entry, int localActor) {
-    NetPlayer player;
-    player.actorNumber = entry["a"].get<int>();
-    player.nickName = entry["nick"].get<std::string>();
-    player.properties = entry["props"];
-    player.isLocal = player.actorNumber == localActor;
-    return player;
-}
-
-DisconnectCause CauseOf(int refuseCode) {
-    switch (static_cast<RefuseReason>(refuseCode)) {
-    case RefuseReason::ProtocolVersion:
-        return DisconnectCause::ProtocolMismatch;
-    case RefuseReason::UnknownRegion:
-        return DisconnectCause::UnknownRegion;
-    case RefuseReason::Timeout:
-        return DisconnectCause::Timeout;
-    default:
-        return DisconnectCause::Kicked;
-    }
-}
-
 } // namespace
 
 NetworkClient::NetworkClient(std::unique_ptr<ClientTransport> transport, ClientSettings settings)
@@ -155,26 +104,6 @@ void NetworkClient::OnTransportDisconnected(bool timedOut) {
 
 // --- dispatch ---
 
-template <typename F> void NetworkClient::Notify(F&& call) {
-    ++m_DispatchDepth;
-    for (size_t i = 0; i < m_Listeners.size(); ++i) {
-        if (NetworkListener* listener = m_Listeners[i]) {
-            call(*listener);
-        }
-    }
-    --m_DispatchDepth;
-    SweepRemoved();
-}
-
-void NetworkClient::SweepRemoved() {
-    if (m_DispatchDepth > 0 || !m_Removed) {
-        return;
-    }
-    m_Removed = false;
-    std::erase(m_Listeners, nullptr);
-    std::erase_if(m_EventHandlers, [](const auto& h) { return !h.second; });
-}
-
 void NetworkClient::Dispatch() {
     if (m_PendingLoad) {
         // Own load requests go first, even while room traffic is held.
@@ -188,12 +117,11 @@ void NetworkClient::Dispatch() {
         switch (in.type) {
         case Inbound::Type::Connected:
             if (m_State == ClientState::Connecting && in.generation == m_Generation) {
-                json hello = MakeMessage(MessageKind::Hello);
-                hello["pv"] = kProtocolVersion;
-                hello["ver"] = m_Version;
-                hello["reg"] = m_Region;
-                hello["nick"] = m_Nick;
-                SendMessage(hello);
+                wire::Hello hello;
+                hello.version = m_Version;
+                hello.region = m_Region;
+                hello.nick = m_Nick;
+                SendMessage(wire::Encode(hello));
                 m_State = ClientState::Handshaking;
             }
             break;
@@ -254,255 +182,6 @@ void NetworkClient::RequestSceneLoad(const SceneRef& scene) {
     m_SceneLoader(scene);
 }
 
-void NetworkClient::HandleMessage(const Message& message) {
-    const json& body = message.body;
-    const bool inRoom = m_State == ClientState::InRoom;
-    switch (message.kind) {
-    case MessageKind::Welcome:
-        if (m_State != ClientState::Handshaking) {
-            break;
-        }
-        m_State = ClientState::ConnectedToMaster;
-        m_Region = StringField(body, "reg");
-        Notify([](NetworkListener& l) { l.OnConnectedToMaster(); });
-        break;
-    case MessageKind::Refused: {
-        const DisconnectCause cause = CauseOf(static_cast<int>(IntField(body, "c")));
-        engine::Debug::LogFormat("net: the server refused us: {}", StringField(body, "msg"));
-        ++m_Generation; // whatever is still queued belongs to the dead link
-        Finish(cause);
-        break;
-    }
-    case MessageKind::LobbyJoined:
-        m_InLobby = true;
-        Notify([](NetworkListener& l) { l.OnJoinedLobby(); });
-        break;
-    case MessageKind::RoomList:
-        if (!m_InLobby) {
-            break;
-        }
-        m_RoomList.clear();
-        for (const json& entry : body["rooms"]) {
-            m_RoomList.push_back(ReadRoom(entry));
-        }
-        Notify([&](NetworkListener& l) { l.OnRoomListUpdate(m_RoomList); });
-        break;
-    case MessageKind::JoinFailed: {
-        if (m_State != ClientState::Joining) {
-            break;
-        }
-        m_State = ClientState::ConnectedToMaster;
-        const auto error = static_cast<JoinError>(IntField(body, "c"));
-        const std::string text = StringField(body, "msg");
-        if (m_PendingCreate) {
-            m_PendingCreate = false;
-            Notify([&](NetworkListener& l) { l.OnCreateRoomFailed(error, text); });
-        } else {
-            Notify([&](NetworkListener& l) { l.OnJoinRoomFailed(error, text); });
-        }
-        break;
-    }
-    case MessageKind::Joined:
-        if (m_State == ClientState::Joining) {
-            HandleJoined(body);
-        }
-        break;
-    case MessageKind::Left:
-        if (m_State != ClientState::Leaving && m_State != ClientState::InRoom) {
-            break;
-        }
-        ResetRoom();
-        m_State = ClientState::ConnectedToMaster;
-        m_InLobby = false;
-        Notify([](NetworkListener& l) { l.OnLeftRoom(); });
-        if (m_State == ClientState::ConnectedToMaster) {
-            Notify([](NetworkListener& l) { l.OnConnectedToMaster(); });
-        }
-        break;
-    case MessageKind::PlayerEntered: {
-        if (!inRoom) {
-            break;
-        }
-        NetPlayer player = ReadPlayer(body, m_Local.actorNumber);
-        const auto at =
-            std::lower_bound(m_Players.begin(), m_Players.end(), player.actorNumber,
-                             [](const NetPlayer& p, int actor) { return p.actorNumber < actor; });
-        m_Players.insert(at, player);
-        m_Room.playerCount = static_cast<int>(m_Players.size());
-        Notify([&](NetworkListener& l) { l.OnPlayerEnteredRoom(player); });
-        break;
-    }
-    case MessageKind::PlayerLeft: {
-        if (!inRoom) {
-            break;
-        }
-        const int actor = static_cast<int>(IntField(body, "a"));
-        const auto it = std::find_if(m_Players.begin(), m_Players.end(),
-                                     [&](const NetPlayer& p) { return p.actorNumber == actor; });
-        if (it == m_Players.end()) {
-            break;
-        }
-        const NetPlayer player = *it;
-        m_Players.erase(it);
-        m_Room.playerCount = static_cast<int>(m_Players.size());
-        Notify([&](NetworkListener& l) { l.OnPlayerLeftRoom(player); });
-        break;
-    }
-    case MessageKind::MasterChanged: {
-        if (!inRoom) {
-            break;
-        }
-        m_Master = static_cast<int>(IntField(body, "a"));
-        if (const NetPlayer* master = FindPlayer(m_Master)) {
-            const NetPlayer copy = *master;
-            Notify([&](NetworkListener& l) { l.OnMasterClientSwitched(copy); });
-        }
-        break;
-    }
-    case MessageKind::PlayerProperties: {
-        if (!inRoom) {
-            break;
-        }
-        const int actor = static_cast<int>(IntField(body, "a"));
-        for (NetPlayer& p : m_Players) {
-            if (p.actorNumber == actor) {
-                p.properties = body["props"];
-                const NetPlayer copy = p;
-                Notify([&](NetworkListener& l) { l.OnPlayerPropertiesUpdate(copy); });
-                break;
-            }
-        }
-        break;
-    }
-    case MessageKind::RoomFlags:
-        if (inRoom) {
-            m_Room.visible = body["vis"].get<bool>();
-            m_Room.open = body["open"].get<bool>();
-        }
-        break;
-    case MessageKind::LevelLoaded:
-        if (inRoom && m_AutoSyncScene) {
-            RequestSceneLoad(SceneFromJson(body["scene"]));
-        }
-        break;
-    case MessageKind::RpcCall:
-        if (inRoom && m_RpcHandler) {
-            RpcCall call;
-            call.senderActor = static_cast<int>(IntField(body, "s"));
-            call.viewId = static_cast<int>(IntField(body, "view"));
-            call.method = StringField(body, "m");
-            call.args = body.value("args", json::array());
-            m_RpcHandler(call);
-        }
-        break;
-    case MessageKind::Event: {
-        if (!inRoom) {
-            break;
-        }
-        RoomEvent event;
-        event.senderActor = static_cast<int>(IntField(body, "s"));
-        event.code = static_cast<uint8_t>(IntField(body, "code"));
-        event.content = body.value("c", json());
-        ++m_DispatchDepth;
-        for (size_t i = 0; i < m_EventHandlers.size(); ++i) {
-            if (m_EventHandlers[i].second) {
-                // A copy: the handler may remove itself while it runs.
-                const EventHandler handler = m_EventHandlers[i].second;
-                handler(event);
-            }
-        }
-        --m_DispatchDepth;
-        SweepRemoved();
-        break;
-    }
-    case MessageKind::Instantiated: {
-        if (!inRoom) {
-            break;
-        }
-        InstantiateInfo info;
-        info.viewId = static_cast<int>(IntField(body, "view"));
-        info.ownerActor = static_cast<int>(IntField(body, "o"));
-        info.templateName = StringField(body, "tmpl");
-        for (size_t i = 0; i < 3; ++i) {
-            info.position[i] = body["pos"][i].get<float>();
-        }
-        for (size_t i = 0; i < 4; ++i) {
-            info.rotation[i] = body["rot"][i].get<float>();
-        }
-        info.group = static_cast<uint8_t>(body.value("g", 0));
-        info.data = body.value("data", json::array());
-        m_ViewOwners[info.viewId] = info.ownerActor;
-        if (m_OnInstantiate) {
-            m_OnInstantiate(info);
-        }
-        break;
-    }
-    case MessageKind::Destroyed:
-        if (!inRoom) {
-            break;
-        }
-        for (const json& view : body["views"]) {
-            const int viewId = view.get<int>();
-            m_ViewOwners.erase(viewId);
-            m_Views.erase(viewId);
-            if (m_OnDestroy) {
-                m_OnDestroy(viewId);
-            }
-        }
-        break;
-    default:
-        break;
-    }
-}
-
-void NetworkClient::HandleStream(const Inbound& in) {
-    if (m_State != ClientState::InRoom) {
-        return;
-    }
-    const auto it = m_Views.find(in.streamView);
-    // The server checks the owner too; this keeps a stale stream out.
-    if (it == m_Views.end() || IsMine(in.streamView) ||
-        ViewOwner(in.streamView) != in.streamSender) {
-        return;
-    }
-    m_Stream.BeginRead(std::span<const uint8_t>(m_InboxBytes).subspan(in.valuesAt, in.valuesSize),
-                       in.valueCount);
-    it->second->OnSerialize(m_Stream);
-}
-
-void NetworkClient::HandleJoined(const json& body) {
-    m_State = ClientState::InRoom;
-    m_PendingCreate = false;
-    m_InLobby = false;
-    m_Room = ReadRoom(body["room"]);
-    m_Local.actorNumber = static_cast<int>(IntField(body, "actor"));
-    m_Master = static_cast<int>(IntField(body, "master"));
-    m_ViewBase = static_cast<int>(IntField(body, "vbase"));
-    m_NextViewOffset = 1;
-    m_Players.clear();
-    for (const json& entry : body["players"]) {
-        m_Players.push_back(ReadPlayer(entry, m_Local.actorNumber));
-    }
-    std::sort(m_Players.begin(), m_Players.end(),
-              [](const NetPlayer& a, const NetPlayer& b) { return a.actorNumber < b.actorNumber; });
-    m_NextSerialize = m_Now;
-    Notify([](NetworkListener& l) { l.OnJoinedRoom(); });
-    if (!InRoom() || !m_AutoSyncScene) {
-        return;
-    }
-    if (const auto scene = body.find("scene"); scene != body.end()) {
-        const SceneRef roomScene = SceneFromJson(*scene);
-        if (!m_CurrentScene || *m_CurrentScene != roomScene) {
-            RequestSceneLoad(roomScene);
-        }
-    } else if (IsMasterClient() && m_CurrentScene) {
-        // The creator loaded its level before the room stood: make it the room's.
-        json level = MakeMessage(MessageKind::LoadLevel);
-        level["scene"] = SceneToJson(*m_CurrentScene);
-        SendMessage(level);
-    }
-}
-
 // --- requests ---
 
 bool NetworkClient::SendMessage(const json& message, Channel channel) {
@@ -559,9 +238,7 @@ void NetworkClient::SetNickName(const std::string& nick) {
     m_Nick = nick.size() > kMaxNameBytes ? nick.substr(0, kMaxNameBytes) : nick;
     m_Local.nickName = m_Nick;
     if (IsConnected()) {
-        json message = MakeMessage(MessageKind::SetNickname);
-        message["nick"] = m_Nick;
-        SendMessage(message);
+        SendMessage(wire::Encode(wire::SetNickname{m_Nick}));
     }
 }
 
@@ -576,10 +253,7 @@ void NetworkClient::SetLocalProperties(const json& table) {
         }
     }
     if (IsConnected()) {
-        json message = MakeMessage(MessageKind::SetPlayerProperties);
-        message["props"] = table;
-        message["clear"] = true;
-        SendMessage(message);
+        SendMessage(wire::Encode(wire::SetPlayerProperties{table, true}));
     }
 }
 
@@ -596,14 +270,7 @@ bool NetworkClient::CreateRoom(const std::string& name, const RoomOptions& optio
         options.lobbyProperties.size() > kMaxProperties) {
         return false;
     }
-    json message = MakeMessage(MessageKind::CreateRoom);
-    message["name"] = name;
-    message["vis"] = options.visible;
-    message["open"] = options.open;
-    message["max"] = options.maxPlayers;
-    message["props"] = options.customProperties;
-    message["lobby"] = options.lobbyProperties;
-    if (!SendMessage(message)) {
+    if (!SendMessage(wire::Encode(wire::CreateRoom{name, options}))) {
         return false;
     }
     m_State = ClientState::Joining;
@@ -616,12 +283,7 @@ bool NetworkClient::JoinRoom(const std::string& name, const std::string& passwor
         password.size() > kMaxPasswordBytes) {
         return false;
     }
-    json message = MakeMessage(MessageKind::JoinRoom);
-    message["name"] = name;
-    if (!password.empty()) {
-        message["pw"] = password;
-    }
-    if (!SendMessage(message)) {
+    if (!SendMessage(wire::Encode(wire::JoinRoom{name, password}))) {
         return false;
     }
     m_State = ClientState::Joining;
@@ -650,18 +312,14 @@ bool NetworkClient::SetRoomVisible(bool visible) {
     if (!IsMasterClient()) {
         return false;
     }
-    json message = MakeMessage(MessageKind::SetRoomFlags);
-    message["vis"] = visible;
-    return SendMessage(message);
+    return SendMessage(wire::Encode(wire::SetRoomFlags{visible, std::nullopt}));
 }
 
 bool NetworkClient::SetRoomOpen(bool open) {
     if (!IsMasterClient()) {
         return false;
     }
-    json message = MakeMessage(MessageKind::SetRoomFlags);
-    message["open"] = open;
-    return SendMessage(message);
+    return SendMessage(wire::Encode(wire::SetRoomFlags{std::nullopt, open}));
 }
 
 void NetworkClient::SetSceneLoader(std::function<void(const SceneRef&)> loader) {
@@ -676,9 +334,7 @@ void NetworkClient::LoadLevel(const SceneRef& scene) {
     }
     m_PendingLoad = scene;
     if (IsMasterClient() && m_AutoSyncScene) {
-        json message = MakeMessage(MessageKind::LoadLevel);
-        message["scene"] = SceneToJson(scene);
-        SendMessage(message);
+        SendMessage(wire::Encode(wire::LoadLevel{scene}));
     }
 }
 
@@ -692,21 +348,17 @@ bool NetworkClient::Rpc(int viewId, const std::string& method, RpcTarget target,
         engine::Debug::LogFormat("net: call {} on view {} that is not ours", method, viewId);
         return false;
     }
-    json message = MakeMessage(MessageKind::Rpc);
-    message["view"] = viewId;
-    message["m"] = method;
-    message["t"] = static_cast<int>(target);
-    message["args"] = args;
-    if (!SendMessage(message)) {
+    if (!SendMessage(wire::Encode(wire::Rpc{viewId, method, target, args}))) {
         return false;
     }
     if (target != RpcTarget::Others) {
-        json local = MakeMessage(MessageKind::RpcCall);
-        local["s"] = m_Local.actorNumber;
-        local["view"] = viewId;
-        local["m"] = method;
-        local["args"] = args;
-        m_Inbox.push_back({Inbound::Type::Message, Message{MessageKind::RpcCall, std::move(local)},
+        RpcCall local;
+        local.senderActor = m_Local.actorNumber;
+        local.viewId = viewId;
+        local.method = method;
+        local.args = args;
+        m_Inbox.push_back({Inbound::Type::Message,
+                           Message{MessageKind::RpcCall, wire::Encode(local)},
                            DisconnectCause::None, m_Generation});
     }
     return true;
@@ -714,18 +366,12 @@ bool NetworkClient::Rpc(int viewId, const std::string& method, RpcTarget target,
 
 int NetworkClient::AddEventHandler(EventHandler handler) {
     const int id = m_NextHandlerId++;
-    m_EventHandlers.emplace_back(id, std::move(handler));
+    m_EventLinks.emplace_back(id, m_Events.Connect(std::move(handler)));
     return id;
 }
 
 void NetworkClient::RemoveEventHandler(int id) {
-    for (auto& [handlerId, handler] : m_EventHandlers) {
-        if (handlerId == id) {
-            handler = nullptr;
-            m_Removed = true;
-        }
-    }
-    SweepRemoved();
+    std::erase_if(m_EventLinks, [id](const auto& link) { return link.first == id; });
 }
 
 bool NetworkClient::RaiseEvent(uint8_t code, const json& content, bool reliable,
@@ -733,111 +379,21 @@ bool NetworkClient::RaiseEvent(uint8_t code, const json& content, bool reliable,
     if (!InRoom()) {
         return false;
     }
-    json message = MakeMessage(MessageKind::RaiseEvent);
-    message["code"] = code;
-    message["c"] = content;
-    message["rel"] = reliable;
-    message["r"] = static_cast<int>(receivers);
-    return SendMessage(message, reliable ? Channel::Reliable : Channel::Unreliable);
-}
-
-std::optional<InstantiateInfo> NetworkClient::Instantiate(const std::string& templateName,
-                                                          const Vec3& position,
-                                                          const Quat& rotation, uint8_t group,
-                                                          const json& data) {
-    if (!InRoom() || !IsBoundedName(templateName) || !data.is_array() ||
-        data.size() > kMaxArguments) {
-        return std::nullopt;
-    }
-    if (m_NextViewOffset >= kViewsPerActor) {
-        engine::Debug::Log("net: this player has used up its view ids in this room");
-        return std::nullopt;
-    }
-    InstantiateInfo info;
-    info.viewId = m_ViewBase + m_NextViewOffset;
-    info.ownerActor = m_Local.actorNumber;
-    info.templateName = templateName;
-    info.position = position;
-    info.rotation = rotation;
-    info.group = group;
-    info.data = data;
-    json message = MakeMessage(MessageKind::Instantiate);
-    message["view"] = info.viewId;
-    message["tmpl"] = templateName;
-    message["pos"] = position;
-    message["rot"] = rotation;
-    message["g"] = group;
-    message["data"] = data;
-    if (!SendMessage(message)) {
-        return std::nullopt;
-    }
-    ++m_NextViewOffset;
-    m_ViewOwners[info.viewId] = info.ownerActor;
-    return info;
-}
-
-int NetworkClient::ViewOwner(int viewId) const {
-    if (viewId < kViewsPerActor) {
-        return m_Master;
-    }
-    const auto it = m_ViewOwners.find(viewId);
-    return it == m_ViewOwners.end() ? 0 : it->second;
-}
-
-bool NetworkClient::IsMine(int viewId) const {
-    return InRoom() && ViewOwner(viewId) == m_Local.actorNumber;
-}
-
-void NetworkClient::RegisterView(int viewId, ViewObserver* observer) {
-    PARKOUR_ASSERT(!m_Serializing, "views may not change while they are serialised");
-    if (observer != nullptr) {
-        m_Views[viewId] = observer;
-    }
-}
-
-void NetworkClient::UnregisterView(int viewId) {
-    PARKOUR_ASSERT(!m_Serializing, "views may not change while they are serialised");
-    m_Views.erase(viewId);
-}
-
-void NetworkClient::SetSerializationRate(float perSecond) {
-    m_SerializationInterval = perSecond > 0 ? 1.0f / perSecond : 0.1f;
-}
-
-void NetworkClient::SerializeViews() {
-    m_Serializing = true;
-    for (const auto& [viewId, observer] : m_Views) {
-        if (!IsMine(viewId)) {
-            continue;
-        }
-        m_Stream.BeginWrite(m_StreamValues);
-        observer->OnSerialize(m_Stream);
-        if (m_Stream.Written() > 0 && m_Stream.Written() <= kMaxStreamValues) {
-            EncodeStreamMessage(viewId, m_StreamValues, m_SendBuffer);
-            if (m_Transport->Send(Channel::Stream, m_SendBuffer)) {
-                m_LastSent = m_Now;
-                m_Unflushed = true;
-            }
-        }
-    }
-    m_Serializing = false;
+    return SendMessage(wire::Encode(wire::RaiseEvent{code, content, reliable, receivers}),
+                       reliable ? Channel::Reliable : Channel::Unreliable);
 }
 
 void NetworkClient::AddListener(NetworkListener* listener) {
-    if (listener != nullptr &&
-        std::find(m_Listeners.begin(), m_Listeners.end(), listener) == m_Listeners.end()) {
-        m_Listeners.push_back(listener);
+    const bool known = std::any_of(m_ListenerLinks.begin(), m_ListenerLinks.end(),
+                                   [listener](const auto& link) { return link.first == listener; });
+    if (listener != nullptr && !known) {
+        m_ListenerLinks.emplace_back(listener,
+                                     m_Listeners.Connect([listener] { return listener; }));
     }
 }
 
 void NetworkClient::RemoveListener(NetworkListener* listener) {
-    for (NetworkListener*& l : m_Listeners) {
-        if (l == listener) {
-            l = nullptr;
-            m_Removed = true;
-        }
-    }
-    SweepRemoved();
+    std::erase_if(m_ListenerLinks, [listener](const auto& link) { return link.first == listener; });
 }
 
 } // namespace netservice

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/core/Signal.h"
 #include "netservice/ClientTransport.h"
 #include "netservice/Message.h"
 #include "netservice/NetStream.h"
 #include "netservice/NetTypes.h"
 #include "netservice/NetworkListener.h"
+#include "netservice/WireMessages.h"
 
 #include <functional>
 #include <map>
@@ -112,7 +114,8 @@ public:
              const nlohmann::json& args = nlohmann::json::array());
 
     using EventHandler = std::function<void(const RoomEvent&)>;
-    // Handlers may be added and removed at any time, also while one runs.
+    // Handlers may be added and removed at any time, also while one runs;
+    // one added during an event hears the events after it.
     int AddEventHandler(EventHandler handler);
     void RemoveEventHandler(int id);
     bool RaiseEvent(uint8_t code, const nlohmann::json& content, bool reliable,
@@ -140,6 +143,8 @@ public:
     void UnregisterView(int viewId);
     void SetSerializationRate(float perSecond);
 
+    // A listener may add or remove listeners (itself included) from a hook;
+    // one added during a notification hears the ones after it.
     void AddListener(NetworkListener* listener);
     void RemoveListener(NetworkListener* listener);
 
@@ -165,9 +170,27 @@ private:
     void OnTransportDisconnected(bool timedOut) override;
 
     void Dispatch();
+    // One handler per server kind; each ignores what its state does not expect.
     void HandleMessage(const Message& message);
-    void HandleStream(const Inbound& in);
+    void HandleWelcome(const wire::Welcome& welcome);
+    void HandleRefused(const wire::Refused& refused);
+    void HandleLobbyJoined();
+    void HandleRoomList(const nlohmann::json& body);
+    void HandleJoinFailed(const wire::JoinFailed& failed);
     void HandleJoined(const nlohmann::json& body);
+    void HandleLeft();
+    void HandlePlayerEntered(NetPlayer player);
+    void HandlePlayerLeft(const wire::ActorMessage& left);
+    void HandleMasterChanged(const wire::ActorMessage& master);
+    void HandlePlayerProperties(const wire::PlayerProperties& update);
+    void HandleRoomFlags(const wire::RoomFlags& flags);
+    void HandleLevelLoaded(const wire::LoadLevel& level);
+    void HandleRpcCall(const RpcCall& call);
+    void HandleEvent(const RoomEvent& event);
+    // Views and streams (NetworkClientViews.cpp).
+    void HandleInstantiated(const InstantiateInfo& info);
+    void HandleDestroyed(const wire::Destroyed& destroyed);
+    void HandleStream(const Inbound& in);
     void ResetRoom();
     void Finish(DisconnectCause cause);
     void RequestSceneLoad(const SceneRef& scene);
@@ -175,7 +198,6 @@ private:
     bool SendMessage(const nlohmann::json& message, Channel channel = Channel::Reliable);
 
     template <typename F> void Notify(F&& call);
-    void SweepRemoved();
 
     std::unique_ptr<ClientTransport> m_Transport;
     ClientSettings m_Settings;
@@ -204,14 +226,15 @@ private:
     std::function<void(const SceneRef&)> m_SceneLoader;
 
     RpcHandler m_RpcHandler;
-    std::vector<std::pair<int, EventHandler>> m_EventHandlers;
+    engine::Signal<const RoomEvent&> m_Events;
+    std::vector<std::pair<int, engine::ScopedConnection>> m_EventLinks;
     int m_NextHandlerId = 1;
     InstantiateHandler m_OnInstantiate;
     DestroyHandler m_OnDestroy;
     std::map<int, ViewObserver*> m_Views;
-    std::vector<NetworkListener*> m_Listeners;
-    int m_DispatchDepth = 0;
-    bool m_Removed = false;
+    // Each slot answers its listener, so one walk reaches any of the hooks.
+    engine::SlotList<NetworkListener*()> m_Listeners;
+    std::vector<std::pair<NetworkListener*, engine::ScopedConnection>> m_ListenerLinks;
 
     // Received and not yet dispatched, from m_InboxHead on. Both vectors are
     // emptied (capacity kept) whenever the inbox runs dry, so steady traffic
@@ -233,5 +256,9 @@ private:
     nlohmann::json m_StreamValues = nlohmann::json::array();
     std::vector<uint8_t> m_SendBuffer;
 };
+
+template <typename F> void NetworkClient::Notify(F&& call) {
+    m_Listeners.ForEach([&call](const auto& listener) { call(*listener()); });
+}
 
 } // namespace netservice

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 // The wire protocol shared by the client library and parkour-server. Every
 // message is one msgpack map with the kind under "k"; docs/networking.md
@@ -98,6 +99,11 @@ inline constexpr size_t kMaxRegionBytes = 16;
 inline constexpr size_t kMaxMethodBytes = 64;
 inline constexpr size_t kMaxArguments = 16;
 inline constexpr size_t kMaxStreamValues = 32;
+
+// A room, scene or template name within the bound the server checks.
+inline bool IsBoundedName(std::string_view name) {
+    return !name.empty() && name.size() <= kMaxNameBytes;
+}
 
 // View ids: scene views use 1..kViewsPerActor-1; an actor's instantiated
 // objects use actor * kViewsPerActor + 1 .. + kViewsPerActor - 1, a block the

@@ -2,6 +2,7 @@
 
 #include "netservice/MsgpackCheck.h"
 #include "netservice/MsgpackCursor.h"
+#include "netservice/WireKeys.h"
 
 #include <limits>
 #include <string_view>
@@ -19,8 +20,9 @@ using msgpack::IsStringOf;
 
 // The top-level entries the relayed kinds use.
 enum Field : size_t { kKind, kView, kMethod, kTarget, kArgs, kCode, kContent, kRel, kRecv, kData };
-constexpr std::string_view kFieldNames[] = {"k",    "view", "m",   "t", "args",
-                                            "code", "c",    "rel", "r", "d"};
+constexpr std::string_view kFieldNames[] = {
+    key::kKind, key::kView,    key::kMethod,   key::kTarget,    key::kArgs,
+    key::kCode, key::kContent, key::kReliable, key::kReceivers, key::kData};
 constexpr size_t kFieldCount = std::size(kFieldNames);
 
 void PutUint(std::vector<uint8_t>& out, uint64_t value) {
@@ -113,9 +115,9 @@ void WriteRelayedMessage(const RelayMessage& message, int senderActor, std::vect
     }
     out.clear();
     out.push_back(static_cast<uint8_t>(0x80 | count)); // a fixmap: at most five entries
-    PutKey(out, "k");
+    PutKey(out, key::kKind);
     PutUint(out, static_cast<uint64_t>(relayed));
-    PutKey(out, "s");
+    PutKey(out, key::kSender);
     PutUint(out, static_cast<uint64_t>(senderActor > 0 ? senderActor : 0));
     for (const auto& entry : message.carried) {
         out.insert(out.end(), entry.begin(), entry.end());

@@ -3,6 +3,7 @@
 #include "netservice/Message.h"
 #include "netservice/MsgpackCheck.h"
 #include "netservice/MsgpackCursor.h"
+#include "netservice/WireKeys.h"
 
 #include <limits>
 #include <string_view>
@@ -13,7 +14,7 @@ namespace {
 constexpr int64_t kIntMax = std::numeric_limits<int32_t>::max();
 
 enum Field : size_t { kKind, kSender, kView, kData };
-constexpr std::string_view kFieldNames[] = {"k", "s", "view", "d"};
+constexpr std::string_view kFieldNames[] = {key::kKind, key::kSender, key::kView, key::kData};
 constexpr size_t kFieldCount = std::size(kFieldNames);
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "netservice/RoomServiceResolver.h"
 #include "server/ServerConfig.h"
 
 #include <cstdint>
@@ -34,11 +35,9 @@ private:
 // Binds 127.0.0.1 on a free port and starts serving; nullptr when it cannot.
 std::unique_ptr<EmbeddedServer> StartEmbeddedServer(ServerConfig config = {});
 
+using netservice::ServerAddress;
+
 // Splits "HOST:PORT" (the game's --server value); nullopt when malformed.
-struct ServerAddress {
-    std::string host;
-    uint16_t port = 0;
-};
 std::optional<ServerAddress> ParseServerAddress(const std::string& text);
 
 } // namespace server

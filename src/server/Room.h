@@ -1,5 +1,6 @@
 #pragma once
 
+#include "netservice/NetTypes.h"
 #include "server/PasswordHash.h"
 #include "server/ServerOutput.h"
 
@@ -42,7 +43,7 @@ struct Room {
     std::map<int, PeerId> actors; // actor number -> peer, lowest first
     int nextActor = 1;
     int master = 0;
-    nlohmann::json scene; // null until the master loads a level
+    std::optional<netservice::SceneRef> scene; // empty until the master loads a level
     std::vector<RoomObject> objects;
     std::vector<BufferedCall> buffered;
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
+#include "netservice/WireMessages.h"
 
 #include <algorithm>
 
@@ -13,6 +14,7 @@ using netservice::Message;
 using netservice::MessageKind;
 using netservice::RefuseReason;
 using nlohmann::json;
+namespace wire = netservice::wire;
 
 namespace {
 
@@ -115,7 +117,7 @@ void RoomServer::Handle(Peer& peer, const Message& message, double now) {
     const json& body = message.body;
     if (!peer.welcomed) {
         if (message.kind == MessageKind::Hello) {
-            HandleHello(peer, body);
+            HandleHello(peer, wire::Decode<wire::Hello>(body));
         } else {
             Refuse(peer, "a message before the handshake");
         }
@@ -128,10 +130,10 @@ void RoomServer::Handle(Peer& peer, const Message& message, double now) {
     case MessageKind::Ping:
         break;
     case MessageKind::SetNickname:
-        peer.nick = netservice::StringField(body, "nick");
+        peer.nick = wire::Decode<wire::SetNickname>(body).nick;
         break;
     case MessageKind::SetPlayerProperties:
-        HandleProperties(peer, body);
+        HandleProperties(peer, wire::Decode<wire::SetPlayerProperties>(body));
         break;
     case MessageKind::JoinLobby:
         if (peer.room != nullptr) {
@@ -144,10 +146,10 @@ void RoomServer::Handle(Peer& peer, const Message& message, double now) {
         SendRoomList(peer.lobby, std::span<const PeerId>(&peer.id, 1));
         break;
     case MessageKind::CreateRoom:
-        HandleCreate(peer, body, now);
+        HandleCreate(peer, wire::Decode<wire::CreateRoom>(body), now);
         break;
     case MessageKind::JoinRoom:
-        HandleJoin(peer, body, now);
+        HandleJoin(peer, wire::Decode<wire::JoinRoom>(body), now);
         break;
     case MessageKind::LeaveRoom:
         if (peer.room == nullptr) {
@@ -158,13 +160,13 @@ void RoomServer::Handle(Peer& peer, const Message& message, double now) {
         SendTo(peer.id, netservice::MakeMessage(MessageKind::Left));
         break;
     case MessageKind::SetRoomFlags:
-        HandleRoomFlags(peer, body);
+        HandleRoomFlags(peer, wire::Decode<wire::SetRoomFlags>(body));
         break;
     case MessageKind::LoadLevel:
-        HandleLoadLevel(peer, body);
+        HandleLoadLevel(peer, wire::Decode<wire::LoadLevel>(body));
         break;
     case MessageKind::Instantiate:
-        HandleInstantiate(peer, body);
+        HandleInstantiate(peer, wire::Decode<netservice::InstantiateInfo>(body));
         break;
     case MessageKind::Rpc:
     case MessageKind::RaiseEvent:
@@ -177,12 +179,12 @@ void RoomServer::Handle(Peer& peer, const Message& message, double now) {
     }
 }
 
-void RoomServer::HandleHello(Peer& peer, const json& body) {
-    if (netservice::IntField(body, "pv") != netservice::kProtocolVersion) {
+void RoomServer::HandleHello(Peer& peer, const wire::Hello& hello) {
+    if (hello.protocol != netservice::kProtocolVersion) {
         Kick(peer, RefuseReason::ProtocolVersion, "protocol version");
         return;
     }
-    const std::string& region = netservice::StringField(body, "reg");
+    const std::string& region = hello.region;
     if (std::find(m_Config.regions.begin(), m_Config.regions.end(), region) ==
         m_Config.regions.end()) {
         Kick(peer, RefuseReason::UnknownRegion, "unknown region");
@@ -190,16 +192,14 @@ void RoomServer::HandleHello(Peer& peer, const json& body) {
     }
     peer.welcomed = true;
     peer.region = region;
-    peer.lobby = LobbyKey(region, netservice::StringField(body, "ver"));
-    peer.nick = netservice::StringField(body, "nick");
-    json welcome = netservice::MakeMessage(MessageKind::Welcome);
-    welcome["reg"] = region;
-    SendTo(peer.id, welcome);
+    peer.lobby = LobbyKey(region, hello.version);
+    peer.nick = hello.nick;
+    SendTo(peer.id, wire::Encode(wire::Welcome{region}));
 }
 
-void RoomServer::HandleProperties(Peer& peer, const json& body) {
-    const json& props = body["props"];
-    if (netservice::BoolField(body, "clear", false)) {
+void RoomServer::HandleProperties(Peer& peer, const wire::SetPlayerProperties& update) {
+    const json& props = update.props;
+    if (update.clear) {
         peer.props = props;
     } else {
         for (const auto& [key, value] : props.items()) {
@@ -210,27 +210,22 @@ void RoomServer::HandleProperties(Peer& peer, const json& body) {
         }
     }
     if (peer.room != nullptr) {
-        json update = netservice::MakeMessage(MessageKind::PlayerProperties);
-        update["a"] = peer.actor;
-        update["props"] = peer.props;
-        SendToRoom(*peer.room, update, peer.actor);
+        SendToRoom(*peer.room, wire::Encode(wire::PlayerProperties{peer.actor, peer.props}),
+                   peer.actor);
     }
 }
 
 void RoomServer::JoinFailed(Peer& peer, JoinError error, const char* text) {
-    json failed = netservice::MakeMessage(MessageKind::JoinFailed);
-    failed["c"] = static_cast<int>(error);
-    failed["msg"] = text;
-    SendTo(peer.id, failed);
+    SendTo(peer.id, wire::Encode(wire::JoinFailed{error, text}));
 }
 
-void RoomServer::HandleCreate(Peer& peer, const json& body, double now) {
+void RoomServer::HandleCreate(Peer& peer, const wire::CreateRoom& create, double now) {
     if (peer.room != nullptr) {
         JoinFailed(peer, JoinError::AlreadyInRoom, "already in a room");
         return;
     }
     Lobby& lobby = m_Lobbies[peer.lobby];
-    const std::string& name = netservice::StringField(body, "name");
+    const std::string& name = create.name;
     if (lobby.rooms.size() >= m_Config.maxRoomsPerLobby) {
         JoinFailed(peer, JoinError::ServerFull, "too many rooms; raise maxRoomsPerLobby");
         return;
@@ -242,20 +237,14 @@ void RoomServer::HandleCreate(Peer& peer, const json& body, double now) {
     auto room = std::make_unique<Room>();
     room->name = name;
     room->lobby = peer.lobby;
-    room->visible = netservice::BoolField(body, "vis", true);
-    room->open = netservice::BoolField(body, "open", true);
-    room->maxPlayers = static_cast<uint8_t>(netservice::IntField(body, "max"));
+    room->visible = create.options.visible;
+    room->open = create.options.open;
+    room->maxPlayers = create.options.maxPlayers;
     room->capacity = room->maxPlayers == 0
                          ? m_Config.roomPlayerCap
                          : std::min<int>(room->maxPlayers, m_Config.roomPlayerCap);
-    if (auto it = body.find("props"); it != body.end()) {
-        room->properties = *it;
-    }
-    if (auto it = body.find("lobby"); it != body.end()) {
-        for (const auto& key : *it) {
-            room->lobbyProperties.push_back(key.get<std::string>());
-        }
-    }
+    room->properties = create.options.customProperties;
+    room->lobbyProperties = create.options.lobbyProperties;
     // The password stays only as a hash; everyone else sees the marker.
     auto pw = room->properties.find(netservice::kPasswordProperty);
     if (pw != room->properties.end() && pw->is_string() &&
@@ -272,13 +261,13 @@ void RoomServer::HandleCreate(Peer& peer, const json& body, double now) {
     EnterRoom(peer, placed);
 }
 
-void RoomServer::HandleJoin(Peer& peer, const json& body, double now) {
+void RoomServer::HandleJoin(Peer& peer, const wire::JoinRoom& join, double now) {
     if (peer.room != nullptr) {
         JoinFailed(peer, JoinError::AlreadyInRoom, "already in a room");
         return;
     }
     Lobby& lobby = m_Lobbies[peer.lobby];
-    auto it = lobby.rooms.find(netservice::StringField(body, "name"));
+    auto it = lobby.rooms.find(join.name);
     if (it == lobby.rooms.end()) {
         JoinFailed(peer, JoinError::NotFound, "no such room");
         return;
@@ -297,7 +286,7 @@ void RoomServer::HandleJoin(Peer& peer, const json& body, double now) {
             JoinFailed(peer, JoinError::TooManyAttempts, "too many password tries");
             return;
         }
-        if (!room.password->Verify(netservice::StringField(body, "pw"))) {
+        if (!room.password->Verify(join.password)) {
             JoinFailed(peer, JoinError::WrongPassword, "wrong password");
             return;
         }
@@ -305,63 +294,41 @@ void RoomServer::HandleJoin(Peer& peer, const json& body, double now) {
     EnterRoom(peer, room);
 }
 
-json RoomServer::RoomEntry(const Room& room, bool lobbyView) const {
-    json entry = json::object();
-    entry["name"] = room.name;
-    entry["vis"] = room.visible;
-    entry["open"] = room.open;
-    entry["n"] = static_cast<int>(room.actors.size());
-    entry["max"] = room.maxPlayers;
-    if (!lobbyView) {
-        entry["props"] = room.properties;
-        return entry;
-    }
-    json shown = json::object();
-    for (const std::string& key : room.lobbyProperties) {
-        if (auto it = room.properties.find(key); it != room.properties.end()) {
-            shown[key] = *it;
-        }
-    }
-    entry["props"] = std::move(shown);
-    return entry;
-}
-
-json RoomServer::PlayerEntry(const Peer& peer) const {
-    json entry = json::object();
-    entry["a"] = peer.actor;
-    entry["nick"] = peer.nick;
-    entry["props"] = peer.props;
-    return entry;
-}
-
-void RoomServer::PublishRoom(Room& room) {
+netservice::RoomInfo RoomServer::RoomEntry(const Room& room, bool lobbyView) const {
     netservice::RoomInfo info;
     info.name = room.name;
     info.visible = room.visible;
     info.open = room.open;
     info.playerCount = static_cast<int>(room.actors.size());
     info.maxPlayers = room.maxPlayers;
-    info.properties = RoomEntry(room, true)["props"];
-    m_Directory.Publish(room.lobby, info);
+    if (!lobbyView) {
+        info.properties = room.properties;
+        return info;
+    }
+    for (const std::string& key : room.lobbyProperties) {
+        if (auto it = room.properties.find(key); it != room.properties.end()) {
+            info.properties[key] = *it;
+        }
+    }
+    return info;
+}
+
+netservice::NetPlayer RoomServer::PlayerEntry(const Peer& peer) const {
+    netservice::NetPlayer player;
+    player.actorNumber = peer.actor;
+    player.nickName = peer.nick;
+    player.properties = peer.props;
+    return player;
+}
+
+void RoomServer::PublishRoom(Room& room) {
+    m_Directory.Publish(room.lobby, RoomEntry(room, true));
     m_Lobbies[room.lobby].dirty = true;
 }
 
 void RoomServer::SendRoomList(const std::string& lobby, std::span<const PeerId> members) {
-    m_Directory.List(lobby, m_Listing);
-    json list = netservice::MakeMessage(MessageKind::RoomList);
-    json rooms = json::array();
-    for (const netservice::RoomInfo& info : m_Listing) {
-        json entry = json::object();
-        entry["name"] = info.name;
-        entry["vis"] = info.visible;
-        entry["open"] = info.open;
-        entry["n"] = info.playerCount;
-        entry["max"] = info.maxPlayers;
-        entry["props"] = info.properties;
-        rooms.push_back(std::move(entry));
-    }
-    list["rooms"] = std::move(rooms);
-    netservice::EncodeMessage(list, m_Encoded);
+    m_Directory.List(lobby, m_Listing.rooms);
+    netservice::EncodeMessage(wire::Encode(m_Listing), m_Encoded);
     m_Output.Send(members, Channel::Reliable, m_Encoded);
 }
 
@@ -379,20 +346,16 @@ void RoomServer::EnterRoom(Peer& peer, Room& room) {
 
     // The late joiner's order: the room with its scene, then the objects,
     // then the kept calls; live traffic follows on the same ordered channel.
-    json joined = netservice::MakeMessage(MessageKind::Joined);
-    joined["room"] = RoomEntry(room, false);
-    joined["actor"] = peer.actor;
-    joined["master"] = room.master;
-    json players = json::array();
+    wire::Joined joined;
+    joined.room = RoomEntry(room, false);
+    joined.actor = peer.actor;
+    joined.master = room.master;
     for (const auto& [actor, id] : room.actors) {
-        players.push_back(PlayerEntry(m_Peers.at(id)));
+        joined.players.push_back(PlayerEntry(m_Peers.at(id)));
     }
-    joined["players"] = std::move(players);
-    if (!room.scene.is_null()) {
-        joined["scene"] = room.scene;
-    }
-    joined["vbase"] = static_cast<int64_t>(peer.actor) * netservice::kViewsPerActor;
-    SendTo(peer.id, joined);
+    joined.scene = room.scene;
+    joined.viewBase = static_cast<int64_t>(peer.actor) * netservice::kViewsPerActor;
+    SendTo(peer.id, wire::Encode(joined));
     for (const RoomObject& object : room.objects) {
         SendEncoded(std::span<const PeerId>(&peer.id, 1), object.message, Channel::Reliable);
     }
@@ -400,11 +363,7 @@ void RoomServer::EnterRoom(Peer& peer, Room& room) {
         SendEncoded(std::span<const PeerId>(&peer.id, 1), call.message, Channel::Reliable);
     }
 
-    json entered = netservice::MakeMessage(MessageKind::PlayerEntered);
-    entered["a"] = peer.actor;
-    entered["nick"] = peer.nick;
-    entered["props"] = peer.props;
-    SendToRoom(room, entered, peer.actor);
+    SendToRoom(room, wire::EncodePlayerEntered(PlayerEntry(peer)), peer.actor);
     PublishRoom(room);
 }
 
@@ -427,12 +386,12 @@ void RoomServer::LeaveRoom(Peer& peer) {
         return;
     }
 
-    json views = json::array();
+    wire::Destroyed destroyed;
     std::erase_if(room.objects, [&](const RoomObject& o) {
         if (o.owner != actor) {
             return false;
         }
-        views.push_back(o.viewId);
+        destroyed.views.push_back(o.viewId);
         return true;
     });
     const auto ownView = [actor](int viewId) {
@@ -442,48 +401,38 @@ void RoomServer::LeaveRoom(Peer& peer) {
         return c.sender == actor || (c.viewId >= netservice::kViewsPerActor && ownView(c.viewId));
     });
 
-    json left = netservice::MakeMessage(MessageKind::PlayerLeft);
-    left["a"] = actor;
-    SendToRoom(room, left, 0);
-    if (!views.empty()) {
-        json destroyed = netservice::MakeMessage(MessageKind::Destroyed);
-        destroyed["views"] = std::move(views);
-        SendToRoom(room, destroyed, 0);
+    SendToRoom(room, wire::Encode(wire::ActorMessage{actor}, MessageKind::PlayerLeft), 0);
+    if (!destroyed.views.empty()) {
+        SendToRoom(room, wire::Encode(destroyed), 0);
     }
     if (room.master == actor) {
         room.master = room.actors.begin()->first; // the lowest remaining actor
-        json master = netservice::MakeMessage(MessageKind::MasterChanged);
-        master["a"] = room.master;
-        SendToRoom(room, master, 0);
+        SendToRoom(room, wire::Encode(wire::ActorMessage{room.master}, MessageKind::MasterChanged),
+                   0);
     }
     PublishRoom(room);
 }
 
-void RoomServer::HandleRoomFlags(Peer& peer, const json& body) {
+void RoomServer::HandleRoomFlags(Peer& peer, const wire::SetRoomFlags& change) {
     if (peer.room == nullptr || peer.room->master != peer.actor) {
         Refuse(peer, "room flags from a non-master");
         return;
     }
     Room& room = *peer.room;
-    room.visible = netservice::BoolField(body, "vis", room.visible);
-    room.open = netservice::BoolField(body, "open", room.open);
-    json flags = netservice::MakeMessage(MessageKind::RoomFlags);
-    flags["vis"] = room.visible;
-    flags["open"] = room.open;
-    SendToRoom(room, flags, 0);
+    room.visible = change.visible.value_or(room.visible);
+    room.open = change.open.value_or(room.open);
+    SendToRoom(room, wire::Encode(wire::RoomFlags{room.visible, room.open}), 0);
     PublishRoom(room);
 }
 
-void RoomServer::HandleLoadLevel(Peer& peer, const json& body) {
+void RoomServer::HandleLoadLevel(Peer& peer, const wire::LoadLevel& level) {
     if (peer.room == nullptr || peer.room->master != peer.actor) {
         Refuse(peer, "a level change from a non-master");
         return;
     }
     Room& room = *peer.room;
-    room.scene = body["scene"];
-    json level = netservice::MakeMessage(MessageKind::LevelLoaded);
-    level["scene"] = room.scene;
-    SendToRoom(room, level, peer.actor);
+    room.scene = level.scene;
+    SendToRoom(room, wire::Encode(level, MessageKind::LevelLoaded), peer.actor);
 }
 
 void RoomServer::Relay(Peer& peer, Channel channel, const netservice::RelayMessage& message) {
@@ -496,104 +445,18 @@ void RoomServer::Relay(Peer& peer, Channel channel, const netservice::RelayMessa
         Refuse(peer, "a message before the handshake");
         return;
     }
-    switch (message.kind) {
-    case MessageKind::Rpc:
-        RelayRpc(peer, message);
-        break;
-    case MessageKind::RaiseEvent:
-        RelayEvent(peer, message);
-        break;
-    default:
-        RelayStream(peer, message);
-        break;
+    if (const char* refusal = m_Relay.Relay({peer.id, peer.room, peer.actor}, message)) {
+        Refuse(peer, refusal);
     }
 }
 
-void RoomServer::RelayRpc(Peer& peer, const netservice::RelayMessage& message) {
-    if (peer.room == nullptr) {
-        Refuse(peer, "a call outside a room");
-        return;
-    }
-    Room& room = *peer.room;
-    const int viewId = static_cast<int>(message.view);
-    // Calls on an instantiated object are its owner's; scene views are shared.
-    if (viewId >= netservice::kViewsPerActor) {
-        const RoomObject* object = room.FindObject(viewId);
-        if (object == nullptr || object->owner != peer.actor) {
-            Refuse(peer, "a call on another player's object");
-            return;
-        }
-    }
-    const auto target = static_cast<netservice::RpcTarget>(message.target);
-    if (target == netservice::RpcTarget::AllBuffered &&
-        room.buffered.size() >= m_Config.maxBufferedCallsPerRoom) {
-        Refuse(peer, "a buffered call past maxBufferedCallsPerRoom");
-        return;
-    }
-    netservice::WriteRelayedMessage(message, peer.actor, m_Encoded);
-    if (target == netservice::RpcTarget::AllBuffered) {
-        BufferedCall kept;
-        kept.sender = peer.actor;
-        kept.viewId = viewId;
-        kept.message = m_Encoded; // kept for later joiners: a copy of its own
-        room.buffered.push_back(std::move(kept));
-    }
-    // The sender runs its own copy of an All call locally.
-    RelayToRoom(room, peer.actor, Channel::Reliable);
-}
-
-void RoomServer::RelayEvent(Peer& peer, const netservice::RelayMessage& message) {
-    if (peer.room == nullptr) {
-        Refuse(peer, "an event outside a room");
-        return;
-    }
-    Room& room = *peer.room;
-    netservice::WriteRelayedMessage(message, peer.actor, m_Encoded);
-    const Channel channel = message.reliable ? Channel::Reliable : Channel::Unreliable;
-    switch (static_cast<netservice::ReceiverGroup>(message.receivers)) {
-    case netservice::ReceiverGroup::Others:
-        RelayToRoom(room, peer.actor, channel);
-        break;
-    case netservice::ReceiverGroup::All:
-        RelayToRoom(room, 0, channel);
-        break;
-    case netservice::ReceiverGroup::MasterClient: {
-        const PeerId master = room.actors.at(room.master);
-        m_Output.Send(std::span<const PeerId>(&master, 1), channel, m_Encoded);
-        ++m_Stats.relayed;
-        break;
-    }
-    }
-}
-
-void RoomServer::RelayStream(Peer& peer, const netservice::RelayMessage& message) {
-    if (peer.room == nullptr) {
-        Refuse(peer, "a stream outside a room");
-        return;
-    }
-    Room& room = *peer.room;
-    const int viewId = static_cast<int>(message.view);
-    bool allowed = false;
-    if (viewId < netservice::kViewsPerActor) {
-        allowed = room.master == peer.actor; // scene views stream from the master
-    } else if (const RoomObject* object = room.FindObject(viewId)) {
-        allowed = object->owner == peer.actor;
-    }
-    if (!allowed) {
-        Refuse(peer, "a stream for a view the sender does not own");
-        return;
-    }
-    netservice::WriteRelayedMessage(message, peer.actor, m_Encoded);
-    RelayToRoom(room, peer.actor, Channel::Stream);
-}
-
-void RoomServer::HandleInstantiate(Peer& peer, const json& body) {
+void RoomServer::HandleInstantiate(Peer& peer, const netservice::InstantiateInfo& request) {
     if (peer.room == nullptr) {
         Refuse(peer, "an instantiation outside a room");
         return;
     }
     Room& room = *peer.room;
-    const int viewId = static_cast<int>(netservice::IntField(body, "view"));
+    const int viewId = request.viewId;
     // Each actor numbers its objects inside the block the server gave it.
     if (viewId / netservice::kViewsPerActor != peer.actor ||
         viewId % netservice::kViewsPerActor == 0 || room.FindObject(viewId) != nullptr) {
@@ -607,22 +470,15 @@ void RoomServer::HandleInstantiate(Peer& peer, const json& body) {
         Refuse(peer, "an instantiation past maxInstantiationsPerActor");
         return;
     }
-    json made = netservice::MakeMessage(MessageKind::Instantiated);
-    made["view"] = viewId;
-    made["o"] = peer.actor;
-    made["tmpl"] = body["tmpl"];
-    made["pos"] = body["pos"];
-    made["rot"] = body["rot"];
-    made["g"] = body.value("g", 0);
-    if (auto it = body.find("data"); it != body.end()) {
-        made["data"] = *it;
-    }
+    netservice::InstantiateInfo made = request;
+    made.ownerActor = peer.actor;
+    const json encoded = wire::Encode(made, MessageKind::Instantiated);
     RoomObject object;
     object.viewId = viewId;
     object.owner = peer.actor;
-    netservice::EncodeMessage(made, object.message);
+    netservice::EncodeMessage(encoded, object.message);
     room.objects.push_back(std::move(object));
-    SendToRoom(room, made, peer.actor);
+    SendToRoom(room, encoded, peer.actor);
 }
 
 void RoomServer::SendTo(PeerId peer, const json& message, Channel channel) {
@@ -654,21 +510,10 @@ void RoomServer::SendToRoom(const Room& room, const json& message, int exceptAct
     m_Output.Send(m_Targets, channel, m_Encoded);
 }
 
-void RoomServer::RelayToRoom(const Room& room, int exceptActor, Channel channel) {
-    if (!RoomTargets(room, exceptActor)) {
-        return;
-    }
-    m_Stats.relayed += m_Targets.size();
-    m_Output.Send(m_Targets, channel, m_Encoded);
-}
-
 void RoomServer::Kick(Peer& peer, RefuseReason reason, const char* why) {
     ++m_Stats.kicked;
     engine::Debug::LogFormat("server: disconnecting peer {}: {}", peer.id, why);
-    json refused = netservice::MakeMessage(MessageKind::Refused);
-    refused["c"] = static_cast<int>(reason);
-    refused["msg"] = why;
-    SendTo(peer.id, refused);
+    SendTo(peer.id, wire::Encode(wire::Refused{reason, why}));
     const PeerId id = peer.id;
     Forget(id); // peer is gone after this line
     m_Output.Close(id);

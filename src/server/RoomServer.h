@@ -2,10 +2,13 @@
 
 #include "netservice/Message.h"
 #include "netservice/RelayMessage.h"
+#include "netservice/WireMessages.h"
 #include "server/LobbyDirectory.h"
 #include "server/Room.h"
+#include "server/RoomRelay.h"
 #include "server/ServerConfig.h"
 #include "server/ServerOutput.h"
+#include "server/ServerStats.h"
 #include "server/TokenBucket.h"
 
 #include <cstdint>
@@ -19,15 +22,6 @@
 
 namespace server {
 
-struct ServerStats {
-    uint64_t received = 0;
-    uint64_t malformed = 0;   // undecodable or out of bounds
-    uint64_t refused = 0;     // well-formed but not allowed (owner, master, state)
-    uint64_t rateLimited = 0; // dropped by a token bucket
-    uint64_t relayed = 0;     // messages sent on to other peers, per receiver
-    uint64_t kicked = 0;
-};
-
 // The lobby and room logic of parkour-server, free of sockets and clocks:
 // driven by peer events with the current time in seconds, it answers through
 // a ServerOutput. Single-threaded; the ENet loop and the in-process transport
@@ -35,6 +29,8 @@ struct ServerStats {
 class RoomServer {
 public:
     RoomServer(ServerConfig config, ServerOutput& output, LobbyDirectory& directory);
+    RoomServer(const RoomServer&) = delete;
+    RoomServer& operator=(const RoomServer&) = delete;
 
     void OnConnected(PeerId peer, double now);
     void OnReceived(PeerId peer, netservice::Channel channel, std::span<const uint8_t> bytes,
@@ -72,18 +68,16 @@ private:
     };
 
     void Handle(Peer& peer, const netservice::Message& message, double now);
-    void HandleHello(Peer& peer, const nlohmann::json& body);
-    void HandleCreate(Peer& peer, const nlohmann::json& body, double now);
-    void HandleJoin(Peer& peer, const nlohmann::json& body, double now);
-    void HandleInstantiate(Peer& peer, const nlohmann::json& body);
-    // Calls, events and streams: checked and passed on from their bytes.
+    void HandleHello(Peer& peer, const netservice::wire::Hello& hello);
+    void HandleCreate(Peer& peer, const netservice::wire::CreateRoom& create, double now);
+    void HandleJoin(Peer& peer, const netservice::wire::JoinRoom& join, double now);
+    void HandleInstantiate(Peer& peer, const netservice::InstantiateInfo& request);
+    // Calls, events and streams: the channel and the handshake checked here,
+    // the rest by m_Relay.
     void Relay(Peer& peer, netservice::Channel channel, const netservice::RelayMessage& message);
-    void RelayRpc(Peer& peer, const netservice::RelayMessage& message);
-    void RelayEvent(Peer& peer, const netservice::RelayMessage& message);
-    void RelayStream(Peer& peer, const netservice::RelayMessage& message);
-    void HandleLoadLevel(Peer& peer, const nlohmann::json& body);
-    void HandleRoomFlags(Peer& peer, const nlohmann::json& body);
-    void HandleProperties(Peer& peer, const nlohmann::json& body);
+    void HandleLoadLevel(Peer& peer, const netservice::wire::LoadLevel& level);
+    void HandleRoomFlags(Peer& peer, const netservice::wire::SetRoomFlags& change);
+    void HandleProperties(Peer& peer, const netservice::wire::SetPlayerProperties& update);
 
     void EnterRoom(Peer& peer, Room& room);
     void LeaveRoom(Peer& peer);
@@ -97,15 +91,14 @@ private:
     // Sends to every member of room except the one given (0: nobody).
     void SendToRoom(const Room& room, const nlohmann::json& message, int exceptActor,
                     netservice::Channel channel = netservice::Channel::Reliable);
-    // Sends m_Encoded to the room like SendToRoom and counts it as relayed.
-    void RelayToRoom(const Room& room, int exceptActor, netservice::Channel channel);
     // Fills m_Targets with the room's peers but the one given; false when none.
     bool RoomTargets(const Room& room, int exceptActor);
     void JoinFailed(Peer& peer, netservice::JoinError error, const char* text);
     void Refuse(Peer& peer, const char* what);
 
-    nlohmann::json RoomEntry(const Room& room, bool lobbyView) const;
-    nlohmann::json PlayerEntry(const Peer& peer) const;
+    // The lobby view holds only the room's lobby-visible properties.
+    netservice::RoomInfo RoomEntry(const Room& room, bool lobbyView) const;
+    netservice::NetPlayer PlayerEntry(const Peer& peer) const;
     void PublishRoom(Room& room);
     void SendRoomList(const std::string& lobby, std::span<const PeerId> members);
 
@@ -113,14 +106,15 @@ private:
     ServerOutput& m_Output;
     LobbyDirectory& m_Directory;
     ServerStats m_Stats;
+    RoomRelay m_Relay{m_Config, m_Output, m_Stats};
     std::unordered_map<PeerId, Peer> m_Peers;
     std::map<std::string, Lobby> m_Lobbies;
     double m_NextSecond = 0;
 
-    // Reused on every send so relaying does not allocate.
+    // Reused on every send.
     std::vector<uint8_t> m_Encoded;
     std::vector<PeerId> m_Targets;
-    std::vector<netservice::RoomInfo> m_Listing;
+    netservice::wire::RoomList m_Listing;
 };
 
 } // namespace server

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using nettest::GameRoom;
@@ -232,6 +234,41 @@ TEST(NetworkClient, HandlersMayRemoveThemselvesWhileDispatching) {
     world.Pump();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(a.events.size(), 2u) << "the other handler keeps receiving";
+}
+
+TEST(NetworkClient, ListenersMayRemoveOthersAndAddNewOnesFromAHook) {
+    LocalWorld world;
+    TestClient& a = world.AddInLobby("a");
+    struct Counting : netservice::NetworkListener {
+        int joined = 0;
+        std::function<void()> onJoined;
+        void OnJoinedRoom() override {
+            ++joined;
+            if (onJoined) {
+                onJoined();
+            }
+        }
+    } first, removed, added;
+    first.onJoined = [&] {
+        a.net->RemoveListener(&removed);
+        a.net->AddListener(&added);
+        first.onJoined = nullptr;
+    };
+    a.net->AddListener(&first);
+    a.net->AddListener(&removed);
+    a.net->CreateRoom("R", GameRoom(4));
+    world.Pump();
+    EXPECT_EQ(first.joined, 1);
+    EXPECT_EQ(removed.joined, 0) << "removed before its turn in the same notification";
+    EXPECT_EQ(added.joined, 0) << "added during a notification: hears the next one";
+    a.net->LeaveRoom();
+    world.Pump();
+    a.net->CreateRoom("R2", GameRoom(4));
+    world.Pump();
+    EXPECT_EQ(added.joined, 1);
+    EXPECT_EQ(removed.joined, 0);
+    a.net->RemoveListener(&first);
+    a.net->RemoveListener(&added);
 }
 
 TEST(NetworkClient, RegionChangeReconnectsAfterTheDisconnectReport) {

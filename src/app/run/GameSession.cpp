@@ -8,6 +8,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "netservice/RoomServiceResolver.h"
 #include "platform/PlatformTypes.h"
 #include "server/RoomServiceEndpoint.h"
 
@@ -26,10 +27,13 @@ bool GameSession::Open(const RunOptions& options) {
     m_Store = engine::KeyValueStore::OpenFile(dataDir + "/" + engine::kKeyValueStoreFileName);
     engine::PlayerPrefs::Use(m_Store.get());
     engine::Random::InitState(options.seed);
+    // The game finds the room service through this slot, never the server itself.
+    netservice::SetRoomServiceResolver([] { return server::RoomServiceEndpoint::Resolve(); });
     return options.server.empty() || server::RoomServiceEndpoint::Configure(options.server);
 }
 
 GameSession::~GameSession() {
+    netservice::SetRoomServiceResolver(nullptr);
     server::RoomServiceEndpoint::Reset();
     platform::ShutdownPlatformServices();
     engine::SceneManager::Reset();
