@@ -1,9 +1,12 @@
 #include "app/run/GameSession.h"
 
+#include "app/run/KeyBindingsFile.h"
 #include "app/run/StateDump.h"
+#include "app/run/TimelineNames.h"
 #include "app/run/TypeRegistration.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/input/ScriptedInputDevice.h"
 #include "engine/scene/ContentPaths.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/DataDirectory.h"
@@ -12,10 +15,12 @@
 #include "server/RoomServiceEndpoint.h"
 
 #include <fstream>
+#include <optional>
 
 namespace app {
 
-bool GameSession::Open(const RunOptions& options) {
+bool GameSession::Open() {
+    const RunOptions& options = m_Options;
     const std::string dataDir =
         options.dataDir.empty() ? engine::DefaultDataDirectory() : options.dataDir;
     if (!engine::EnsureDirectory(dataDir)) {
@@ -27,6 +32,54 @@ bool GameSession::Open(const RunOptions& options) {
     engine::PlayerPrefs::Use(m_Store.get());
     engine::Random::InitState(options.seed);
     return options.server.empty() || server::RoomServiceEndpoint::Configure(options.server);
+}
+
+int GameSession::Run(FrameSource& source) {
+    std::optional<engine::LogCapture> capture;
+    if (!m_Options.dumpPath.empty()) {
+        capture.emplace();
+    }
+    if (!Open()) {
+        return 2;
+    }
+    engine::InputTimeline timeline;
+    if (!LoadInputTimeline(m_Options.inputPath, timeline)) {
+        return 2;
+    }
+    // The timeline plays as a device, so it reaches the game like real input.
+    engine::ScriptedInputDevice scripted(timeline);
+    source.OnSessionOpen();
+    int exitCode = 0;
+    {
+        GameSystems systems;
+        source.Attach(systems, scripted, !m_Options.inputPath.empty());
+        exitCode = PlayScene(systems, source, capture ? &*capture : nullptr);
+        source.Detach(systems);
+    }
+    source.OnSystemsGone();
+    return exitCode;
+}
+
+int GameSession::PlayScene(GameSystems& systems, FrameSource& source,
+                           const engine::LogCapture* capture) {
+    if (!engine::SceneManager::LoadSceneNow(m_Options.scene)) {
+        return 2;
+    }
+    source.OnSceneLoaded();
+    int exitCode = 0;
+    const int frames = m_Options.frames > 0 ? m_Options.frames : source.DefaultFrames();
+    double delta = 0.0;
+    for (int frame = 0; (frames == 0 || frame < frames) && source.NextFrame(delta); ++frame) {
+        systems.runtime.Tick(delta);
+        if (!source.FrameDone(frame + 1 == frames)) {
+            exitCode = 2;
+        }
+    }
+    systems.runtime.Quit();
+    if (capture != nullptr && !WriteStateDump(m_Options.dumpPath, capture->Lines())) {
+        exitCode = 2;
+    }
+    return exitCode;
 }
 
 GameSession::~GameSession() {
@@ -52,7 +105,11 @@ bool LoadInputTimeline(const std::string& path, engine::InputTimeline& out) {
         return false;
     }
     std::string error;
-    if (!engine::InputTimeline::Parse(text, path, out, error)) {
+    const KeyBindings bindings = LoadKeyBindings([](BindingDevice, std::string_view) {
+        return true; // only the names bound to matter here
+    });
+    if (!engine::InputTimeline::Parse(text, path, out, error) ||
+        !CheckTimelineNames(out, path, bindings, error)) {
         engine::Debug::Log(error);
         return false;
     }
