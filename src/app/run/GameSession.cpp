@@ -19,6 +19,43 @@
 
 namespace app {
 
+namespace {
+// Reads the --input timeline (none when path is empty) and checks its names
+// against the key bindings; false, logged, when it cannot be read, parsed or
+// names a button or axis no control feeds.
+bool LoadInputTimeline(const std::string& path, engine::InputTimeline& out) {
+    if (path.empty()) {
+        return true;
+    }
+    std::string text;
+    if (!engine::ReadTextFile(path, text)) {
+        engine::Debug::LogFormat("{}: cannot read the input timeline", path);
+        return false;
+    }
+    std::string error;
+    const KeyBindings bindings = LoadKeyBindings([](BindingDevice, std::string_view) {
+        return true; // only the names bound to matter here
+    });
+    if (!engine::InputTimeline::Parse(text, path, out, error) ||
+        !CheckTimelineNames(out, path, bindings, error)) {
+        engine::Debug::Log(error);
+        return false;
+    }
+    return true;
+}
+
+// Writes the --dump-state file; false (logged) when it cannot be written.
+bool WriteStateDump(const std::string& path, const std::vector<std::string>& logLines) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << BuildStateDump(logLines).dump(2) << "\n";
+    if (!out) {
+        engine::Debug::LogFormat("{}: cannot write the state dump", path);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
 bool GameSession::Open() {
     const RunOptions& options = m_Options;
     const std::string dataDir =
@@ -93,37 +130,6 @@ GameSession::~GameSession() {
 GameSystems::GameSystems() {
     RegisterAllTypes();
     engine::SceneManager::LoadBuildList();
-}
-
-bool LoadInputTimeline(const std::string& path, engine::InputTimeline& out) {
-    if (path.empty()) {
-        return true;
-    }
-    std::string text;
-    if (!engine::ReadTextFile(path, text)) {
-        engine::Debug::LogFormat("{}: cannot read the input timeline", path);
-        return false;
-    }
-    std::string error;
-    const KeyBindings bindings = LoadKeyBindings([](BindingDevice, std::string_view) {
-        return true; // only the names bound to matter here
-    });
-    if (!engine::InputTimeline::Parse(text, path, out, error) ||
-        !CheckTimelineNames(out, path, bindings, error)) {
-        engine::Debug::Log(error);
-        return false;
-    }
-    return true;
-}
-
-bool WriteStateDump(const std::string& path, const std::vector<std::string>& logLines) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << BuildStateDump(logLines).dump(2) << "\n";
-    if (!out) {
-        engine::Debug::LogFormat("{}: cannot write the state dump", path);
-        return false;
-    }
-    return true;
 }
 
 } // namespace app

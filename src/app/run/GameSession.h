@@ -83,12 +83,4 @@ private:
     std::unique_ptr<engine::KeyValueStore> m_Store;
 };
 
-// Reads the --input timeline (none when path is empty) and checks its names
-// against the key bindings; false, logged, when it cannot be read, parsed or
-// names a button or axis no control feeds.
-bool LoadInputTimeline(const std::string& path, engine::InputTimeline& out);
-
-// Writes the --dump-state file; false (logged) when it cannot be written.
-bool WriteStateDump(const std::string& path, const std::vector<std::string>& logLines);
-
 } // namespace app
