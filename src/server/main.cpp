@@ -1,4 +1,5 @@
 // parkour-server: the realtime room service of the online mode.
+#include "engine/core/CommandLine.h"
 #include "engine/core/Log.h"
 #include "server/EnetServer.h"
 
@@ -10,10 +11,24 @@
 
 namespace {
 
+namespace Cmd = engine::CommandLine;
+
 std::atomic<bool> g_Stop{false};
 
 void OnSignal(int) {
     g_Stop = true;
+}
+
+std::vector<std::string> SplitRegions(const std::string& text) {
+    std::vector<std::string> regions;
+    std::stringstream list(text);
+    std::string region;
+    while (std::getline(list, region, ',')) {
+        if (!region.empty()) {
+            regions.push_back(region);
+        }
+    }
+    return regions;
 }
 
 } // namespace
@@ -22,36 +37,31 @@ int main(int argc, char** argv) {
     CLI::App app{"parkour-server: lobby and rooms of the online mode, over UDP"};
     server::ListenOptions options;
     std::string regions;
-    app.add_option("--listen", options.address, "address to listen on")->capture_default_str();
-    app.add_option("--port", options.port, "UDP port (0: any free port)")->capture_default_str();
+    app.add_option("--listen", options.address, "address to listen on")
+        ->capture_default_str()
+        ->check([](const std::string& text) { return Cmd::CheckHost(text); });
+    app.add_option("--port", options.port, "UDP port (0: any free port)")
+        ->capture_default_str()
+        ->check([](const std::string& text) { return Cmd::CheckWholeNumber(text, 0, 65535, ""); });
     app.add_option("--regions", regions,
-                   "comma-separated region identifiers (default: ru,eu,sa,us,usw,kr,cae,asia)");
+                   "comma-separated region identifiers (default: ru,eu,sa,us,usw,kr,cae,asia)")
+        ->check([](const std::string& text) {
+            return SplitRegions(text).empty() ? "\"" + text + "\" names no region" : "";
+        });
     app.add_option("--max-peers", options.maxPeers, "most clients at once")
         ->capture_default_str()
-        ->check(CLI::Range(1, 4095));
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        ->check(
+            [](const std::string& text) { return Cmd::CheckWholeNumber(text, 1, 4095, "peers"); });
+    if (std::optional<int> code = Cmd::Parse(app, argc, argv)) {
+        return *code;
     }
     if (!regions.empty()) {
-        options.config.regions.clear();
-        std::stringstream list(regions);
-        std::string region;
-        while (std::getline(list, region, ',')) {
-            if (!region.empty()) {
-                options.config.regions.push_back(region);
-            }
-        }
-        if (options.config.regions.empty()) {
-            engine::Debug::Log("server: --regions names no region");
-            return 2;
-        }
+        options.config.regions = SplitRegions(regions);
     }
 
     std::unique_ptr<server::EnetServer> server = server::EnetServer::Create(options);
     if (!server) {
-        return 1;
+        return Cmd::kExitError; // the reason is logged
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

@@ -81,8 +81,73 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"server_given",
                  "--headless --scene demo --frames 1 --server 127.0.0.1:27960 --data-dir DIR", 0},
         ExitCase{"server_without_port",
-                 "--headless --scene demo --frames 1 --server localhost --data-dir DIR", 2}),
+                 "--headless --scene demo --frames 1 --server localhost --data-dir DIR", 2},
+        ExitCase{"seconds_given", "--headless --scene demo --seconds 0.5 --data-dir DIR", 0}),
     testing_support::CaseName<ExitCase>);
+
+// A bad value on the command line or in a timeline: exit 2 and one line on
+// stderr that names the option or the entry and what is accepted.
+struct MessageCase {
+    const char* name;
+    std::string args;
+    std::string line;
+};
+
+class RunnerMessageTest : public testing::TestWithParam<MessageCase> {};
+
+TEST_P(RunnerMessageTest, ExitTwoWithOneReadableLine) {
+    const fs::path dir = FreshDir(std::string("message-") + GetParam().name);
+    std::ofstream(dir / "typo.json") << R"([{"frame": 1, "axes": {"Vertical": 1}},
+        {"frame": 30, "buttons": {"Jmp": true}}])";
+    std::ofstream(dir / "axis.json") << R"([{"frame": 4, "axes": {"Jump": 1}}])";
+    std::string args = GetParam().args;
+    std::string line = GetParam().line;
+    for (std::string* text : {&args, &line}) {
+        for (size_t at; (at = text->find("DIR")) != std::string::npos;) {
+            text->replace(at, 3, dir.string());
+        }
+    }
+    const fs::path err = dir / "stderr.txt";
+    const std::string command =
+        std::string(PARKOUR_EXE) + " " + args + " >/dev/null 2>" + err.string();
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2) << args;
+    EXPECT_EQ(Slurp(err), line + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RunnerMessageTest,
+    testing::Values(
+        MessageCase{"frames_zero", "--headless --scene demo --frames 0",
+                    "--frames: 0 is not in 1 to 10,000,000 frames (--help lists the options)"},
+        MessageCase{"frames_text", "--headless --scene demo --frames ten",
+                    "--frames: \"ten\" is not a whole number from 1 to 10,000,000 frames (--help "
+                    "lists the options)"},
+        MessageCase{"seconds_overflow", "--headless --scene demo --seconds 1e10",
+                    "--seconds: \"1e10\" is not more than 0 and at most 166,666 seconds "
+                    "(10,000,000 frames) (--help lists the options)"},
+        MessageCase{"seconds_nan", "--headless --scene demo --seconds nan",
+                    "--seconds: \"nan\" is not a number of seconds more than 0 and at most "
+                    "166,666 seconds (10,000,000 frames) (--help lists the options)"},
+        MessageCase{"seed_negative", "--headless --scene demo --seed -1",
+                    "--seed: -1 is not in 0 to 4,294,967,295 (--help lists the options)"},
+        MessageCase{"width_small", "--width 100",
+                    "--width: 100 is not in 320 to 7,680 pixels (--help lists the options)"},
+        MessageCase{"server_space", "--headless --scene demo --server 'a b:1'",
+                    "--server: \"a b\" is not a host name or IPv4 address (--help lists the "
+                    "options)"},
+        MessageCase{"server_two_ports", "--headless --scene demo --server h:1:2",
+                    "--server: \"h:1:2\" is not HOST:PORT (--help lists the options)"},
+        MessageCase{"timeline_unknown_button",
+                    "--headless --scene demo --input DIR/typo.json --data-dir DIR",
+                    "DIR/typo.json: entry at frame 30: unknown button \"Jmp\" (buttons: "
+                    "Crouch, Escape, Fun, Jump, JumpJ, Run, Zoom)"},
+        MessageCase{"timeline_button_as_axis",
+                    "--headless --scene demo --input DIR/axis.json --data-dir DIR",
+                    "DIR/axis.json: entry at frame 4: unknown axis \"Jump\" (axes: "
+                    "Horizontal, Mouse X, Mouse Y, Vertical)"}),
+    testing_support::CaseName<MessageCase>);
 
 TEST(RunnerTest, DumpStateReportsTheRunAndStoredKeysSurviveARestart) {
     const fs::path dir = FreshDir("dump");

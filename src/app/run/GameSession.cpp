@@ -1,22 +1,65 @@
 #include "app/run/GameSession.h"
 
+#include "app/run/KeyBindingsFile.h"
 #include "app/run/StateDump.h"
+#include "app/run/TimelineNames.h"
 #include "app/run/TypeRegistration.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/input/ScriptedInputDevice.h"
 #include "engine/scene/ContentPaths.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "game/level/StoreNotice.h"
 #include "netservice/RoomServiceResolver.h"
 #include "platform/PlatformTypes.h"
 #include "server/RoomServiceEndpoint.h"
 
 #include <fstream>
+#include <optional>
 
 namespace app {
 
-bool GameSession::Open(const RunOptions& options) {
+namespace {
+// Reads the --input timeline (none when path is empty) and checks its names
+// against the key bindings; false, logged, when it cannot be read, parsed or
+// names a button or axis no control feeds.
+bool LoadInputTimeline(const std::string& path, engine::InputTimeline& out) {
+    if (path.empty()) {
+        return true;
+    }
+    std::string text;
+    if (!engine::ReadTextFile(path, text)) {
+        engine::Debug::LogFormat("{}: cannot read the input timeline", path);
+        return false;
+    }
+    std::string error;
+    const KeyBindings bindings = LoadKeyBindings([](BindingDevice, std::string_view) {
+        return true; // only the names bound to matter here
+    });
+    if (!engine::InputTimeline::Parse(text, path, out, error) ||
+        !CheckTimelineNames(out, path, bindings, error)) {
+        engine::Debug::Log(error);
+        return false;
+    }
+    return true;
+}
+
+// Writes the --dump-state file; false (logged) when it cannot be written.
+bool WriteStateDump(const std::string& path, const std::vector<std::string>& logLines) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << BuildStateDump(logLines).dump(2) << "\n";
+    if (!out) {
+        engine::Debug::LogFormat("{}: cannot write the state dump", path);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool GameSession::Open() {
+    const RunOptions& options = m_Options;
     const std::string dataDir =
         options.dataDir.empty() ? engine::DefaultDataDirectory() : options.dataDir;
     if (!engine::EnsureDirectory(dataDir)) {
@@ -32,6 +75,56 @@ bool GameSession::Open(const RunOptions& options) {
     return options.server.empty() || server::RoomServiceEndpoint::Configure(options.server);
 }
 
+int GameSession::Run(FrameSource& source) {
+    std::optional<engine::LogCapture> capture;
+    if (!m_Options.dumpPath.empty()) {
+        capture.emplace();
+    }
+    if (!Open()) {
+        return 2;
+    }
+    engine::InputTimeline timeline;
+    if (!LoadInputTimeline(m_Options.inputPath, timeline)) {
+        return 2;
+    }
+    // The timeline plays as a device, so it reaches the game like real input.
+    engine::ScriptedInputDevice scripted(timeline);
+    source.OnSessionOpen();
+    int exitCode = 0;
+    {
+        GameSystems systems;
+        source.Attach(systems, scripted, !m_Options.inputPath.empty());
+        exitCode = PlayScene(systems, source, capture ? &*capture : nullptr);
+        source.Detach(systems);
+    }
+    source.OnSystemsGone();
+    return exitCode;
+}
+
+int GameSession::PlayScene(GameSystems& systems, FrameSource& source,
+                           const engine::LogCapture* capture) {
+    if (!engine::SceneManager::LoadSceneNow(m_Options.scene)) {
+        return 2;
+    }
+    // A store that had to be salvaged at start-up says so once, on screen.
+    game::StoreNotice::ShowIfAny();
+    source.OnSceneLoaded();
+    int exitCode = 0;
+    const int frames = m_Options.frames > 0 ? m_Options.frames : source.DefaultFrames();
+    double delta = 0.0;
+    for (int frame = 0; (frames == 0 || frame < frames) && source.NextFrame(delta); ++frame) {
+        systems.runtime.Tick(delta);
+        if (!source.FrameDone(frame + 1 == frames)) {
+            exitCode = 2;
+        }
+    }
+    systems.runtime.Quit();
+    if (capture != nullptr && !WriteStateDump(m_Options.dumpPath, capture->Lines())) {
+        exitCode = 2;
+    }
+    return exitCode;
+}
+
 GameSession::~GameSession() {
     netservice::SetRoomServiceResolver(nullptr);
     server::RoomServiceEndpoint::Reset();
@@ -44,33 +137,6 @@ GameSession::~GameSession() {
 GameSystems::GameSystems() {
     RegisterAllTypes();
     engine::SceneManager::LoadBuildList();
-}
-
-bool LoadInputTimeline(const std::string& path, engine::InputTimeline& out) {
-    if (path.empty()) {
-        return true;
-    }
-    std::string text;
-    if (!engine::ReadTextFile(path, text)) {
-        engine::Debug::LogFormat("{}: cannot read the input timeline", path);
-        return false;
-    }
-    std::string error;
-    if (!engine::InputTimeline::Parse(text, path, out, error)) {
-        engine::Debug::Log(error);
-        return false;
-    }
-    return true;
-}
-
-bool WriteStateDump(const std::string& path, const std::vector<std::string>& logLines) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << BuildStateDump(logLines).dump(2) << "\n";
-    if (!out) {
-        engine::Debug::LogFormat("{}: cannot write the state dump", path);
-        return false;
-    }
-    return true;
 }
 
 } // namespace app

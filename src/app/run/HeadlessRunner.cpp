@@ -1,48 +1,28 @@
 #include "app/run/HeadlessRunner.h"
 
 #include "app/run/GameSession.h"
-#include "engine/core/Log.h"
-
-#include "engine/input/InputTimeline.h"
-#include "engine/input/ScriptedInputDevice.h"
-#include "engine/scene/SceneManager.h"
-
-#include <cmath>
 
 namespace app {
 
-int RunHeadless(const RunOptions& options) {
-    engine::LogCapture capture;
-    GameSession session;
-    if (!session.Open(options)) {
-        return 2;
+namespace {
+class FixedFrames final : public FrameSource {
+public:
+    void Attach(GameSystems& systems, engine::InputSource& timeline, bool) override {
+        systems.input.AddSource(&timeline);
     }
-    engine::InputTimeline timeline;
-    if (!LoadInputTimeline(options.inputPath, timeline)) {
-        return 2;
+    int DefaultFrames() const override { return kDefaultHeadlessFrames; }
+    bool NextFrame(double& deltaSeconds) override {
+        deltaSeconds = kHeadlessFrameSeconds;
+        return true;
     }
+    bool FrameDone(bool) override { return true; }
+};
+} // namespace
 
-    // The timeline plays as a device, so it reaches the game like real input.
-    engine::ScriptedInputDevice scripted(timeline);
-    GameSystems systems;
-    systems.input.AddSource(&scripted);
-    if (!engine::SceneManager::LoadSceneNow(options.scene)) {
-        return 2;
-    }
-    int frames = kDefaultHeadlessFrames;
-    if (options.frames > 0) {
-        frames = options.frames;
-    } else if (options.seconds > 0.0) {
-        frames = static_cast<int>(std::ceil(options.seconds / kHeadlessFrameSeconds - 1e-9));
-    }
-    for (int i = 0; i < frames; ++i) {
-        systems.runtime.Tick(kHeadlessFrameSeconds);
-    }
-    systems.runtime.Quit();
-    if (!options.dumpPath.empty() && !WriteStateDump(options.dumpPath, capture.Lines())) {
-        return 2;
-    }
-    return 0;
+int RunHeadless(const RunOptions& options) {
+    FixedFrames frames;
+    GameSession session(options);
+    return session.Run(frames);
 }
 
 } // namespace app

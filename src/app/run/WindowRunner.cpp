@@ -1,7 +1,6 @@
 #include "app/run/WindowRunner.h"
 
 #include "app/run/GameSession.h"
-#include "engine/input/ScriptedInputDevice.h"
 
 #include "app/audio/OpenAlBackend.h"
 #include "app/gl/FrameDrawer.h"
@@ -17,11 +16,9 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/storage/PlayerPrefs.h"
 #include "engine/time/Time.h"
 #include "framework/GlobalPause.h"
-#include "framework/Scheduler.h"
-#include "game/level/StoreNotice.h"
+#include "game/level/GameMode.h"
 
 #include <SDL.h>
 
@@ -34,34 +31,42 @@ using engine::Debug::Log;
 using engine::Debug::LogFormat;
 
 namespace {
-// The global pause on focus loss is left out in online rooms: the room
-// goes on without this player.
-bool MayPauseOnFocusLoss() {
-    return engine::PlayerPrefs::GetString("Mode") != "network";
-}
-
-class WindowLoop {
+// Frames paced by the display, inputs from the window's devices (and a
+// timeline when one is given, for replays and scripted screenshots).
+class WindowFrames final : public FrameSource {
 public:
-    WindowLoop(Window& window, SceneRenderer& renderer, UiLayer& ui, SdlDevices& devices,
-               FrameDrawer& drawer, OpenAlBackend* audio)
-        : m_Window(window), m_Renderer(renderer), m_Ui(ui), m_Devices(devices), m_Drawer(drawer),
-          m_Audio(audio) {}
+    WindowFrames(Window& window, SceneRenderer& renderer, UiLayer& ui,
+                 const WindowRunOptions& options)
+        : m_Window(window), m_Renderer(renderer), m_Ui(ui), m_Options(options),
+          m_ScreenshotRun(!options.screenshotPath.empty()) {}
 
+    void OnSessionOpen() override;
+    void Attach(GameSystems& systems, engine::InputSource& timeline, bool hasTimeline) override;
+    void OnSceneLoaded() override;
+    int DefaultFrames() const override { return m_ScreenshotRun ? 120 : 0; }
+    bool NextFrame(double& deltaSeconds) override;
+    bool FrameDone(bool lastFrame) override;
+    void Detach(GameSystems& systems) override;
+    void OnSystemsGone() override;
+
+private:
     // False once the player closed the window.
     bool PumpEvents();
     void UpdatePointerCapture();
     void ApplyQuality();
     void Pace(uint64_t frameStart);
-
-private:
     void OnFocus(bool focused);
 
     Window& m_Window;
     SceneRenderer& m_Renderer;
     UiLayer& m_Ui;
-    SdlDevices& m_Devices;
-    FrameDrawer& m_Drawer;
-    OpenAlBackend* m_Audio;
+    const WindowRunOptions& m_Options;
+    const bool m_ScreenshotRun;
+    std::unique_ptr<OpenAlBackend> m_Audio;
+    std::optional<SdlDevices> m_Devices;
+    std::optional<FrameDrawer> m_Drawer;
+    uint64_t m_FrameStart = 0;
+    uint64_t m_LastFrameStart = 0;
     bool m_Focused = true;
     bool m_PausedByFocus = false;
     // Escape frees the pointer until the player clicks back into the game.
@@ -70,12 +75,79 @@ private:
     bool m_VSyncWorks = false;
 };
 
-void WindowLoop::OnFocus(bool focused) {
+void WindowFrames::OnSessionOpen() {
+    engine::QualitySettings::Reset();
+    if (SDL_getenv("PARKOUR_NO_SOUND") == nullptr) {
+        m_Audio = OpenAlBackend::OpenDevice();
+    }
+    if (m_Audio != nullptr) {
+        engine::SetAudioBackend(m_Audio.get());
+    }
+}
+
+void WindowFrames::Attach(GameSystems& systems, engine::InputSource& timeline, bool hasTimeline) {
+    m_Devices.emplace(LoadKeyBindings(IsKnownControl), m_Options.touch);
+    m_Devices->Attach(systems.input);
+    if (hasTimeline) {
+        systems.input.AddSource(&timeline);
+    }
+    const bool touchScreen = m_Options.touch || SDL_GetNumTouchDevices() > 0;
+    m_Drawer.emplace(m_Window, m_Renderer, m_Ui, touchScreen);
+    systems.runtime.AddSystem(&*m_Drawer);
+}
+
+void WindowFrames::OnSceneLoaded() {
+    // The first frame's time starts here, not before the scene's loading.
+    m_LastFrameStart = SDL_GetPerformanceCounter();
+}
+
+bool WindowFrames::NextFrame(double& deltaSeconds) {
+    m_FrameStart = SDL_GetPerformanceCounter();
+    if (!PumpEvents()) {
+        return false;
+    }
+    UpdatePointerCapture();
+    ApplyQuality();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double real = static_cast<double>(m_FrameStart - m_LastFrameStart) / frequency;
+    m_LastFrameStart = m_FrameStart;
+    deltaSeconds = m_ScreenshotRun ? kHeadlessFrameSeconds : real;
+    return true;
+}
+
+bool WindowFrames::FrameDone(bool lastFrame) {
+    bool written = true;
+    if (m_ScreenshotRun && lastFrame) {
+        int w = 0;
+        int h = 0;
+        m_Window.DrawableSize(w, h);
+        Image image;
+        ReadFramebuffer(w, h, image);
+        written = WritePng(image, m_Options.screenshotPath);
+    }
+    m_Window.Swap();
+    Pace(m_FrameStart);
+    return written;
+}
+
+void WindowFrames::Detach(GameSystems& systems) {
+    systems.runtime.RemoveSystem(&*m_Drawer);
+    m_Devices->Detach(systems.input);
+    m_Drawer.reset();
+    m_Devices.reset();
+}
+
+void WindowFrames::OnSystemsGone() {
+    engine::SetAudioBackend(nullptr);
+    m_Audio.reset();
+}
+
+void WindowFrames::OnFocus(bool focused) {
     m_Focused = focused;
     if (!focused) {
-        m_Devices.ReleaseAll();
-        m_Devices.SetPointerCaptured(false);
-        if (!framework::GlobalPause::Get() && MayPauseOnFocusLoss()) {
+        m_Devices->ReleaseAll();
+        m_Devices->SetPointerCaptured(false);
+        if (!framework::GlobalPause::Get() && game::MayPauseOnFocusLoss()) {
             framework::GlobalPause::Set(true);
             m_PausedByFocus = true;
         }
@@ -85,7 +157,7 @@ void WindowLoop::OnFocus(bool focused) {
     }
 }
 
-bool WindowLoop::PumpEvents() {
+bool WindowFrames::PumpEvents() {
     int w = 0;
     int h = 0;
     m_Window.DrawableSize(w, h);
@@ -116,7 +188,7 @@ bool WindowLoop::PumpEvents() {
             }
             if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
                 m_PointerReleased = true;
-                m_Devices.SetPointerCaptured(false);
+                m_Devices->SetPointerCaptured(false);
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -131,21 +203,21 @@ bool WindowLoop::PumpEvents() {
             m_PointerReleased = false; // a click into the game takes the pointer back
             continue;
         }
-        m_Devices.HandleEvent(event, screen);
+        m_Devices->HandleEvent(event, screen);
     }
     return true;
 }
 
-void WindowLoop::UpdatePointerCapture() {
-    const bool playing = m_Drawer.IsPlayerViewActive() && !engine::Time::IsPaused() &&
+void WindowFrames::UpdatePointerCapture() {
+    const bool playing = m_Drawer->IsPlayerViewActive() && !engine::Time::IsPaused() &&
                          engine::Time::GetTimeScale() > 0.0f;
     const bool capture = m_Focused && playing && !m_PointerReleased &&
-                         !m_Devices.IsTouchEmulation() && !m_Ui.HasTextFocus();
-    m_Devices.SetPointerCaptured(capture);
+                         !m_Devices->IsTouchEmulation() && !m_Ui.HasTextFocus();
+    m_Devices->SetPointerCaptured(capture);
     m_Ui.SetPointerCaptured(capture);
 }
 
-void WindowLoop::ApplyQuality() {
+void WindowFrames::ApplyQuality() {
     const int vsync = engine::QualitySettings::GetVSyncCount();
     if (vsync != m_AppliedVSync) {
         m_AppliedVSync = vsync;
@@ -156,7 +228,7 @@ void WindowLoop::ApplyQuality() {
     }
 }
 
-void WindowLoop::Pace(uint64_t frameStart) {
+void WindowFrames::Pace(uint64_t frameStart) {
     const int target = engine::QualitySettings::GetTargetFrameRate();
     if (target <= 0 || m_VSyncWorks) {
         return;
@@ -194,85 +266,9 @@ int RunWindowed(const RunOptions& options, const WindowRunOptions& windowOptions
         return kNoWindow;
     }
 
-    std::optional<engine::LogCapture> capture;
-    if (!options.dumpPath.empty()) {
-        capture.emplace();
-    }
-    GameSession session;
-    if (!session.Open(options)) {
-        return 2;
-    }
-    engine::InputTimeline timeline;
-    if (!LoadInputTimeline(options.inputPath, timeline)) {
-        return 2;
-    }
-    // A timeline plays beside the real devices (replays, scripted screenshots).
-    engine::ScriptedInputDevice scripted(timeline);
-    engine::QualitySettings::Reset();
-
-    std::unique_ptr<OpenAlBackend> audio;
-    if (SDL_getenv("PARKOUR_NO_SOUND") == nullptr) {
-        audio = OpenAlBackend::OpenDevice();
-    }
-    if (audio != nullptr) {
-        engine::SetAudioBackend(audio.get());
-    }
-
-    const bool screenshotRun = !windowOptions.screenshotPath.empty();
-    int exitCode = 0;
-    {
-        GameSystems systems;
-        engine::Runtime& runtime = systems.runtime;
-        engine::InputSystem& input = systems.input;
-        SdlDevices devices(LoadKeyBindings(IsKnownControl), windowOptions.touch);
-        devices.Attach(input);
-        if (!options.inputPath.empty()) {
-            input.AddSource(&scripted);
-        }
-        const bool touchScreen = windowOptions.touch || SDL_GetNumTouchDevices() > 0;
-        FrameDrawer drawer(window, renderer, ui, touchScreen);
-        runtime.AddSystem(&drawer);
-        WindowLoop loop(window, renderer, ui, devices, drawer, audio.get());
-        if (!engine::SceneManager::LoadSceneNow(options.scene)) {
-            exitCode = 2;
-        } else {
-            game::StoreNotice::ShowIfAny();
-            const int frames = options.frames > 0 ? options.frames : (screenshotRun ? 120 : 0);
-            uint64_t last = SDL_GetPerformanceCounter();
-            const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-            for (int frame = 0; frames == 0 || frame < frames; ++frame) {
-                const uint64_t start = SDL_GetPerformanceCounter();
-                if (!loop.PumpEvents()) {
-                    break;
-                }
-                loop.UpdatePointerCapture();
-                loop.ApplyQuality();
-                const double real = static_cast<double>(start - last) / frequency;
-                last = start;
-                runtime.Tick(screenshotRun ? kHeadlessFrameSeconds : real);
-                if (screenshotRun && frame + 1 == frames) {
-                    int w = 0;
-                    int h = 0;
-                    window.DrawableSize(w, h);
-                    Image image;
-                    ReadFramebuffer(w, h, image);
-                    if (!WritePng(image, windowOptions.screenshotPath)) {
-                        exitCode = 2;
-                    }
-                }
-                window.Swap();
-                loop.Pace(start);
-            }
-            runtime.Quit();
-            if (capture.has_value() && !WriteStateDump(options.dumpPath, capture->Lines())) {
-                exitCode = 2;
-            }
-        }
-        runtime.RemoveSystem(&drawer);
-        devices.Detach(input);
-    }
-    engine::SetAudioBackend(nullptr);
-    return exitCode;
+    WindowFrames frames(window, renderer, ui, windowOptions);
+    GameSession session(options);
+    return session.Run(frames);
 }
 
 } // namespace app

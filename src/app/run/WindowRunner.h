@@ -1,22 +1,8 @@
 #pragma once
 
-#include "app/run/HeadlessRunner.h"
-
-#include <string>
+#include "app/run/RunOptions.h"
 
 namespace app {
-
-struct WindowRunOptions {
-    int width = 1280;
-    int height = 720;
-    bool fullscreen = false;
-    // Touch controls usable with the mouse (the left button is a finger).
-    bool touch = false;
-    // Written after RunOptions::frames frames, then the game exits. Such a
-    // run uses the fixed 1/60 s frame of headless runs, so the picture is
-    // the same every time.
-    std::string screenshotPath;
-};
 
 // RunWindowed's result when no window can be opened (no display, no GL):
 // the caller runs headless instead.

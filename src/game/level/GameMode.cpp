@@ -12,4 +12,8 @@ bool IsNetworkMode() {
     return CurrentMode() == kModeNetwork;
 }
 
+bool MayPauseOnFocusLoss() {
+    return !IsNetworkMode();
+}
+
 } // namespace game

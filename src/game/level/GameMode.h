@@ -13,5 +13,8 @@ inline constexpr const char* kModeNetwork = "network";
 
 std::string CurrentMode();
 bool IsNetworkMode();
+// Whether the game may pause itself when its window loses focus: not in an
+// online room, which goes on without this player.
+bool MayPauseOnFocusLoss();
 
 } // namespace game
