@@ -42,6 +42,10 @@ float CharacterMotor::GravityStep() const {
     return engine::Physics::GetGravity().y * (PhysicsGravityModifier * 0.002f) * TimeScaleFactor();
 }
 
+engine::CharacterCapsule* CharacterMotor::GetCapsule() const {
+    return m_Capsule.Get();
+}
+
 Vector3 CharacterMotor::GetVelocity() const {
     return m_Capsule != nullptr ? m_Capsule->GetVelocity() : Vector3{};
 }
@@ -101,7 +105,10 @@ void CharacterMotor::OnEnable() {
             [this](const Vector3& v) { m_MotorThrottle = v; })
         .Serve<bool>(
             hub->MotorJumpDone, [this] { return m_MotorJumpDone; },
-            [this](const bool& v) { m_MotorJumpDone = v; })
+            [this](const bool& v) {
+                m_MotorJumpDone = v;
+                m_JumpEnded = false; // a wall jump's own flag is not overruled
+            })
         .Serve<float>(
             hub->FallSpeed, [this] { return m_FallSpeed; },
             [this](const float& v) { m_FallSpeed = v; })
@@ -112,8 +119,11 @@ void CharacterMotor::OnEnable() {
                      m_MotorThrottle.y = MotorJumpForce / (scale > 0.0f ? scale : 1.0f);
                      m_FallSpeed = 0.0f;
                      m_MotorJumpDone = false;
+                     m_JumpEnded = false;
                  })
-        .OnStop(hub->Jump, [this] { m_MotorJumpDone = true; })
+        // Not done in this frame: a touch button still reads active in the
+        // frame it is let go, and must not turn a tap into a double jump.
+        .OnStop(hub->Jump, [this] { m_JumpEnded = true; })
         .OnStart(hub->Crouch,
                  [this] {
                      m_WantStand = false;
@@ -171,6 +181,9 @@ void CharacterMotor::Update() {
 
 void CharacterMotor::UpdateThrottle(float factor) {
     engine::Vector2 move = m_MoveVector;
+    if (m_SidewaysLocked) {
+        move.x = 0.0f;
+    }
     float modifier = m_Grounded ? 1.0f : MotorAirSpeed;
     if (move.y < 0.0f) {
         modifier *= MotorBackwardsSpeed;
@@ -209,16 +222,18 @@ void CharacterMotor::UpdateCrouch() {
 }
 
 void CharacterMotor::FixedUpdate() {
-    if (IsRemoteCopy() || m_Capsule == nullptr || engine::Time::GetTimeScale() == 0.0f) {
+    engine::CharacterCapsule* capsule = m_Capsule.Get();
+    if (IsRemoteCopy() || capsule == nullptr || engine::Time::GetTimeScale() == 0.0f) {
         return;
     }
     const float factor = TimeScaleFactor();
     UpdateCrouch();
     UpdateThrottle(factor);
     UpdateForces(factor);
-    // The jump is done at its apex: from here on its fading push no longer
-    // outweighs the fall, and a double jump may follow while Jump is held.
-    if (!m_MotorJumpDone && m_MotorThrottle.y + m_FallSpeed <= 0.0f) {
+    // The jump is done once Jump has been let go: holding it through the
+    // flight never counts as the second press a double jump needs.
+    if (m_JumpEnded) {
+        m_JumpEnded = false;
         m_MotorJumpDone = true;
     }
 
@@ -226,18 +241,18 @@ void CharacterMotor::FixedUpdate() {
     const Vector3 delta =
         (m_MotorThrottle + m_ExternalForce + Vector3{0.0f, m_FallSpeed, 0.0f}) * factor;
     const bool wasGrounded = m_Grounded;
-    const engine::CollisionFlags flags = m_Capsule->Move(delta);
+    const engine::CollisionFlags flags = capsule->Move(delta);
     // Contact callbacks may have destroyed or disabled us.
     if (!IsActiveAndEnabled()) {
         return;
     }
-    m_Grounded = m_Capsule->IsGrounded();
+    m_Grounded = capsule->IsGrounded();
 
     m_GroundNormal = Vector3::Up();
-    const float centerY = GetTransform()->GetPosition().y + m_Capsule->GetCenter().y;
+    const float centerY = GetTransform()->GetPosition().y + capsule->GetCenter().y;
     float best = -1.0f;
-    for (int i = 0; i < m_Capsule->GetContactCount(); ++i) {
-        const engine::CapsuleContact& contact = m_Capsule->GetContact(i);
+    for (int i = 0; i < capsule->GetContactCount(); ++i) {
+        const engine::CapsuleContact& contact = capsule->GetContact(i);
         if (contact.point.y < centerY && contact.normal.y > best) {
             best = contact.normal.y;
             m_GroundNormal = contact.normal;
@@ -257,9 +272,13 @@ void CharacterMotor::Land() {
     // fall of about five units with the default gravity).
     const float impact = -m_FallSpeed;
     m_MotorThrottle.y = 0.0f;
-    m_MotorJumpDone = true;
     m_FallSpeed = GravityStep();
-    if (PlayerEventHub* hub = m_Hub.Get()) {
+    PlayerEventHub* hub = m_Hub.Get();
+    if (hub == nullptr || !hub->Jump.Active()) {
+        m_MotorJumpDone = true;
+        m_JumpEnded = false;
+    }
+    if (hub != nullptr) {
         hub->FallImpact.Send(impact > 0.0f ? impact : 0.0f);
     }
 }

@@ -1,6 +1,5 @@
 // Double jump, wall jump and wall hang of ac_FPParkour.
 #include "engine/input/InputSystem.h"
-#include "engine/physics/Physics.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
 #include "framework/CharacterMotor.h"
@@ -94,9 +93,7 @@ void ac_FPParkour::OnStart_WallJump() {
                              cameraForward * (f * WallJumpForwardForce) +
                              Vector3{0.0f, PerTimeScale(WallJumpUpForce), 0.0f};
     if (motor != nullptr) {
-        // One step's worth of gravity: the fall built up so far is cancelled.
-        hub->FallSpeed.Set(engine::Physics::GetGravity().y *
-                           (motor->GetGravityModifier() * 0.002f));
+        motor->ResetFallSpeed();
     }
     hub->MotorThrottle.Set(throttle);
 }
@@ -155,7 +152,7 @@ void ac_FPParkour::OnStart_DoubleJump() {
     }
     motor->StopSoftForce();
     const Vector3 t = hub->MotorThrottle.Get();
-    hub->FallSpeed.Set(engine::Physics::GetGravity().y * (motor->GetGravityModifier() * 0.002f));
+    motor->ResetFallSpeed();
     hub->MotorThrottle.Set({t.x, PerTimeScale(DoubleJumpForce), t.z});
     const engine::Vector2 move = hub->InputMoveVector.Get();
     const Vector3 direction = GetTransform()->GetRotation() * Vector3{move.x, 0.0f, move.y};
