@@ -126,6 +126,28 @@ TEST_F(Course, HighLedgeLinesUpIntoAHangAndForwardClimbs) {
     EXPECT_GT(w.Position().z, 15.0f);
 }
 
+// Frames (1/60 s) and physics steps (1/50 s) fall in a six-frame pattern;
+// a Jump pressed for one frame climbs whichever frame of it the press is on.
+TEST_F(Course, OneFramePressOfJumpClimbsFromTheHangInEveryFramePhase) {
+    for (int phase = 0; phase < 6; ++phase) {
+        SCOPED_TRACE(::testing::Message() << "phase " << phase);
+        w.StartAt("LaneHighLedge");
+        w.Seconds(0.5f);
+        MoveForwardTo(12.8f, false);
+        TapJump();
+        ASSERT_TRUE(w.RunUntil([&] { return w.parkour->IsHanging(); }, 1.0f));
+        w.keys.Axis("Vertical", 0.0f);
+        ASSERT_TRUE(w.RunUntil([&] { return !w.Probe().isLiningUp(); }, 1.0f));
+        w.Seconds(0.2f);
+        w.Frames(phase);
+        ASSERT_TRUE(w.parkour->IsHanging());
+        TapJump();
+        ASSERT_TRUE(w.RunUntil([&] { return !w.parkour->IsLedgeGrabbing(); }, 1.5f));
+        EXPECT_GT(w.Position().y, 4.0f) << "climbed";
+        w.Seconds(0.5f);
+    }
+}
+
 TEST_F(Course, LowLedgeIsVaultedWithoutHanging) {
     w.StartAt("LaneLowLedge");
     MoveForwardTo(13.8f, false);

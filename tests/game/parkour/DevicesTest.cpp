@@ -222,6 +222,27 @@ TEST_P(Devices, SprintIsKeptAcrossALandingWhileRunIsHeld) {
     EXPECT_TRUE(w.hub->Run.Active());
 }
 
+TEST_P(Devices, SprintIsKeptAfterAWallRunAndAClimbWhileRunIsHeld) {
+    StartWallRun("LaneRightWall", 25.0f);
+    ASSERT_TRUE(w.RunUntil([&] { return !w.hub->WallRun.Active(); }, 3.0f));
+    w.Seconds(0.3f);
+    EXPECT_GT(w.Speed(), 20.0f) << "after the wall run ends";
+    hands->Move({});
+    hands->Hold("Run", false);
+    w.Seconds(1.0f);
+
+    w.StartAt("LaneHighLedge");
+    w.Seconds(0.5f);
+    WalkTo(12.8f);
+    Tap("Jump");
+    ASSERT_TRUE(w.RunUntil([&] { return w.parkour->IsHanging(); }, 1.0f));
+    hands->Hold("Run", true); // held from the hang on, forward climbs
+    ASSERT_TRUE(w.RunUntil([&] { return !w.parkour->IsLedgeGrabbing(); }, 2.0f));
+    w.Seconds(1.0f);
+    EXPECT_TRUE(w.hub->Run.Active());
+    EXPECT_GT(w.Speed(), 20.0f) << "sprinting on top after the climb";
+}
+
 TEST_P(Devices, WallRunsLastTheirDurationWithAnAngledStick) {
     struct Row {
         const char* lane;
