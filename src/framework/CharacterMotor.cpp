@@ -15,6 +15,12 @@ using engine::Vector3;
 
 namespace {
 constexpr float kNominalStep = 0.02f;
+
+// Upward throttle for a jump, so it reaches the same height at any time scale.
+float PerTimeScale(float value) {
+    const float scale = engine::Time::GetTimeScale();
+    return value / (scale > 0.0f ? scale : 1.0f);
+}
 // Input acceleration is given in tenths so the settings read like the
 // other per-step values.
 constexpr float kAccelerationScale = 0.1f;
@@ -115,8 +121,7 @@ void CharacterMotor::OnEnable() {
         .CanStart(hub->Jump, [this] { return m_Grounded && m_MotorJumpDone; })
         .OnStart(hub->Jump,
                  [this] {
-                     const float scale = engine::Time::GetTimeScale();
-                     m_MotorThrottle.y = MotorJumpForce / (scale > 0.0f ? scale : 1.0f);
+                     m_MotorThrottle.y = PerTimeScale(MotorJumpForce);
                      m_FallSpeed = 0.0f;
                      m_MotorJumpDone = false;
                      m_JumpEnded = false;
@@ -154,6 +159,17 @@ void CharacterMotor::AddSoftForce(const Vector3& force, float frames) {
     for (int i = 0; i < count; ++i) {
         m_SoftForces[static_cast<size_t>((m_SoftHead + i) % kMaxSoftForceFrames)] += share;
     }
+}
+
+void CharacterMotor::Launch(const Vector3& throttle) {
+    ResetFallSpeed();
+    m_MotorThrottle = {throttle.x, PerTimeScale(throttle.y), throttle.z};
+}
+
+void CharacterMotor::LaunchUp(float upward) {
+    StopSoftForce();
+    ResetFallSpeed();
+    m_MotorThrottle.y = PerTimeScale(upward);
 }
 
 void CharacterMotor::StopSoftForce() {

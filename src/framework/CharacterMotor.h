@@ -84,6 +84,14 @@ public:
     float GravityStep() const;
     // The fall built up so far is cancelled: one step's worth of gravity.
     void ResetFallSpeed() { m_FallSpeed = GravityStep(); }
+    // A jump the game gives (off a wall): the throttle replaced, the fall
+    // cancelled. The upward part is divided by the time scale, so the jump
+    // reaches the same height at any time scale.
+    void Launch(const engine::Vector3& throttle);
+    // A jump in the air: pending soft forces dropped, the upward throttle
+    // replaced (per time scale as above), the fall cancelled; the horizontal
+    // throttle is kept.
+    void LaunchUp(float upward);
 
     // Networked copies: the last pose received from the owner.
     engine::Vector3 TargetPosition;

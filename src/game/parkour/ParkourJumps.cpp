@@ -20,12 +20,6 @@ bool IgnoredByTag(const std::string& ignoreTag, const engine::RaycastHit& hit) {
            hit.gameObject->CompareTag(ignoreTag) && ignoreTag != "Untagged";
 }
 
-// Upward throttle for a jump, so it reaches the same height at any time scale.
-float PerTimeScale(float value) {
-    const float scale = engine::Time::GetTimeScale();
-    return value / (scale > 0.0f ? scale : 1.0f);
-}
-
 } // namespace
 
 void ac_FPParkour::InputJump() {
@@ -89,13 +83,11 @@ void ac_FPParkour::OnStart_WallJump() {
     if (const framework::FirstPersonCamera* camera = m_Camera.Get()) {
         cameraForward = camera->GetCameraTransform()->Forward();
     }
-    const Vector3 throttle = m_WallJumpHitNormal * WallJumpForce +
-                             cameraForward * (f * WallJumpForwardForce) +
-                             Vector3{0.0f, PerTimeScale(WallJumpUpForce), 0.0f};
     if (motor != nullptr) {
-        motor->ResetFallSpeed();
+        motor->Launch(m_WallJumpHitNormal * WallJumpForce +
+                      cameraForward * (f * WallJumpForwardForce) +
+                      Vector3{0.0f, WallJumpUpForce, 0.0f});
     }
-    hub->MotorThrottle.Set(throttle);
 }
 
 void ac_FPParkour::OnStop_WallJump() {
@@ -150,10 +142,7 @@ void ac_FPParkour::OnStart_DoubleJump() {
     if (motor == nullptr) {
         return;
     }
-    motor->StopSoftForce();
-    const Vector3 t = hub->MotorThrottle.Get();
-    motor->ResetFallSpeed();
-    hub->MotorThrottle.Set({t.x, PerTimeScale(DoubleJumpForce), t.z});
+    motor->LaunchUp(DoubleJumpForce);
     const engine::Vector2 move = hub->InputMoveVector.Get();
     const Vector3 direction = GetTransform()->GetRotation() * Vector3{move.x, 0.0f, move.y};
     motor->AddForce(direction * DoubleJumpForwardForce);
