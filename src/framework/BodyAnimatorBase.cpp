@@ -43,10 +43,14 @@ void BodyAnimatorBase::Awake() {
     m_BodyYaw = GetTransform()->GetEulerAngles().y;
 }
 
-void BodyAnimatorBase::LateUpdate() {
+bool BodyAnimatorBase::CanAnimate() const {
     // The motor or hub may go before the body does (a player torn down).
-    if (m_Motor == nullptr || m_Hub == nullptr || engine::Time::IsPaused() ||
-        engine::Time::GetTimeScale() == 0.0f) {
+    return m_Motor != nullptr && m_Hub != nullptr && !engine::Time::IsPaused() &&
+           engine::Time::GetTimeScale() != 0.0f;
+}
+
+void BodyAnimatorBase::LateUpdate() {
+    if (!CanAnimate()) {
         return;
     }
     UpdatePosition();

@@ -38,6 +38,10 @@ protected:
     void Awake() override;
     void LateUpdate() override;
 
+    // The motor and hub are still there and game time runs: the late-frame
+    // cycle may run this frame.
+    bool CanAnimate() const;
+
     // The late-frame cycle's steps, in order.
     virtual void UpdatePosition();
     virtual void UpdateGrounding();
