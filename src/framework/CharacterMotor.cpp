@@ -56,8 +56,19 @@ Vector3 CharacterMotor::GetVelocity() const {
     return m_Capsule != nullptr ? m_Capsule->GetVelocity() : Vector3{};
 }
 
+const NetworkOwner* CharacterMotor::Network() const {
+    // The owner is a component of ours that also is a NetworkOwner.
+    return m_NetworkOwner != nullptr ? dynamic_cast<const NetworkOwner*>(m_NetworkOwner.Get())
+                                     : nullptr;
+}
+
+bool CharacterMotor::IsNetworked() const {
+    return Network() != nullptr;
+}
+
 bool CharacterMotor::IsRemoteCopy() const {
-    return m_Network != nullptr && !m_Network->IsMine();
+    const NetworkOwner* network = Network();
+    return network != nullptr && !network->IsMine();
 }
 
 void CharacterMotor::Awake() {
@@ -73,8 +84,8 @@ void CharacterMotor::Awake() {
 
 void CharacterMotor::Start() {
     for (const auto& component : GetGameObject()->Components()) {
-        if (const auto* owner = dynamic_cast<const NetworkOwner*>(component.get())) {
-            m_Network = owner;
+        if (dynamic_cast<const NetworkOwner*>(component.get()) != nullptr) {
+            m_NetworkOwner = component.get();
             break;
         }
     }

@@ -96,7 +96,7 @@ public:
     // Networked copies: the last pose received from the owner.
     engine::Vector3 TargetPosition;
     engine::Quaternion TargetRotation;
-    bool IsNetworked() const { return m_Network != nullptr; }
+    bool IsNetworked() const;
     // True for a networked copy that another player owns.
     bool IsRemoteCopy() const;
 
@@ -115,11 +115,12 @@ private:
     void UpdateForces(float factor);
     void UpdateCrouch();
     void Land();
+    const NetworkOwner* Network() const;
 
     engine::Handle<engine::CharacterCapsule> m_Capsule;
     engine::Handle<PlayerEventHub> m_Hub;
     HubGroup m_Group;
-    const NetworkOwner* m_Network = nullptr;
+    engine::Handle<engine::Component> m_NetworkOwner;
 
     engine::Vector3 m_MotorThrottle;
     engine::Vector3 m_ExternalForce;
