@@ -22,6 +22,10 @@ void BodyAnimatorBase::Reflect(engine::reflect::TypeBuilder<BodyAnimatorBase>& t
         .Field("RunSpeed", &BodyAnimatorBase::RunSpeed);
 }
 
+engine::Animator* BodyAnimatorBase::GetAnimator() const {
+    return m_Animator.Get();
+}
+
 void BodyAnimatorBase::Awake() {
     StatefulComponent::Awake();
     engine::GameObject* root = GetTransform()->GetRoot()->GetGameObject();
@@ -29,8 +33,7 @@ void BodyAnimatorBase::Awake() {
     m_Motor = root->GetComponentInChildren<CharacterMotor>(true);
     m_Camera = root->GetComponentInChildren<FirstPersonCamera>(true);
     m_Hub = root->GetComponentInChildren<PlayerEventHub>(true);
-    m_Valid = m_Motor != nullptr && m_Hub != nullptr;
-    if (!m_Valid) {
+    if (m_Motor == nullptr || m_Hub == nullptr) {
         // A body outside a player is a content error; it then stays still.
         engine::Debug::LogFormat("{}: a body animator needs a motor and a hub above it",
                                  GetGameObject()->GetPath());
@@ -40,8 +43,14 @@ void BodyAnimatorBase::Awake() {
     m_BodyYaw = GetTransform()->GetEulerAngles().y;
 }
 
+bool BodyAnimatorBase::CanAnimate() const {
+    // The motor or hub may go before the body does (a player torn down).
+    return m_Motor != nullptr && m_Hub != nullptr && !engine::Time::IsPaused() &&
+           engine::Time::GetTimeScale() != 0.0f;
+}
+
 void BodyAnimatorBase::LateUpdate() {
-    if (!m_Valid || engine::Time::IsPaused() || engine::Time::GetTimeScale() == 0.0f) {
+    if (!CanAnimate()) {
         return;
     }
     UpdatePosition();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/scene/Handle.h"
 #include "framework/hub/StatefulComponent.h"
 
 namespace engine {
@@ -31,11 +32,15 @@ public:
     float GetBodyYaw() const { return m_BodyYaw; }
     float GetHeadLookYaw() const { return m_HeadLookYaw; }
     float GetSpinePitch() const { return m_SpinePitch; }
-    engine::Animator* GetAnimator() const { return m_Animator; }
+    engine::Animator* GetAnimator() const;
 
 protected:
     void Awake() override;
     void LateUpdate() override;
+
+    // The motor and hub are still there and game time runs: the late-frame
+    // cycle may run this frame.
+    bool CanAnimate() const;
 
     // The late-frame cycle's steps, in order.
     virtual void UpdatePosition();
@@ -47,16 +52,15 @@ protected:
     virtual void UpdateDebugInfo() {}
     virtual void UpdateCameraPlacement() {}
 
-    engine::Animator* m_Animator = nullptr;
-    CharacterMotor* m_Motor = nullptr;
-    FirstPersonCamera* m_Camera = nullptr;
-    PlayerEventHub* m_Hub = nullptr;
+    engine::Handle<engine::Animator> m_Animator;
+    engine::Handle<CharacterMotor> m_Motor;
+    engine::Handle<FirstPersonCamera> m_Camera;
+    engine::Handle<PlayerEventHub> m_Hub;
     engine::Vector3 m_LocalVelocity;
     float m_BodyYaw = 0.0f;
     float m_HeadLookYaw = 0.0f;
     float m_SpinePitch = 0.0f;
     bool m_Grounded = true;
-    bool m_Valid = false;
 };
 
 } // namespace framework

@@ -15,6 +15,12 @@ using engine::Vector3;
 
 namespace {
 constexpr float kNominalStep = 0.02f;
+
+// Upward throttle for a jump, so it reaches the same height at any time scale.
+float PerTimeScale(float value) {
+    const float scale = engine::Time::GetTimeScale();
+    return value / (scale > 0.0f ? scale : 1.0f);
+}
 // Input acceleration is given in tenths so the settings read like the
 // other per-step values.
 constexpr float kAccelerationScale = 0.1f;
@@ -42,12 +48,27 @@ float CharacterMotor::GravityStep() const {
     return engine::Physics::GetGravity().y * (PhysicsGravityModifier * 0.002f) * TimeScaleFactor();
 }
 
+engine::CharacterCapsule* CharacterMotor::GetCapsule() const {
+    return m_Capsule.Get();
+}
+
 Vector3 CharacterMotor::GetVelocity() const {
     return m_Capsule != nullptr ? m_Capsule->GetVelocity() : Vector3{};
 }
 
+const NetworkOwner* CharacterMotor::Network() const {
+    // The owner is a component of ours that also is a NetworkOwner.
+    return m_NetworkOwner != nullptr ? dynamic_cast<const NetworkOwner*>(m_NetworkOwner.Get())
+                                     : nullptr;
+}
+
+bool CharacterMotor::IsNetworked() const {
+    return Network() != nullptr;
+}
+
 bool CharacterMotor::IsRemoteCopy() const {
-    return m_Network != nullptr && !m_Network->IsMine();
+    const NetworkOwner* network = Network();
+    return network != nullptr && !network->IsMine();
 }
 
 void CharacterMotor::Awake() {
@@ -63,8 +84,8 @@ void CharacterMotor::Awake() {
 
 void CharacterMotor::Start() {
     for (const auto& component : GetGameObject()->Components()) {
-        if (const auto* owner = dynamic_cast<const NetworkOwner*>(component.get())) {
-            m_Network = owner;
+        if (dynamic_cast<const NetworkOwner*>(component.get()) != nullptr) {
+            m_NetworkOwner = component.get();
             break;
         }
     }
@@ -101,19 +122,24 @@ void CharacterMotor::OnEnable() {
             [this](const Vector3& v) { m_MotorThrottle = v; })
         .Serve<bool>(
             hub->MotorJumpDone, [this] { return m_MotorJumpDone; },
-            [this](const bool& v) { m_MotorJumpDone = v; })
+            [this](const bool& v) {
+                m_MotorJumpDone = v;
+                m_JumpEnded = false; // a wall jump's own flag is not overruled
+            })
         .Serve<float>(
             hub->FallSpeed, [this] { return m_FallSpeed; },
             [this](const float& v) { m_FallSpeed = v; })
         .CanStart(hub->Jump, [this] { return m_Grounded && m_MotorJumpDone; })
         .OnStart(hub->Jump,
                  [this] {
-                     const float scale = engine::Time::GetTimeScale();
-                     m_MotorThrottle.y = MotorJumpForce / (scale > 0.0f ? scale : 1.0f);
+                     m_MotorThrottle.y = PerTimeScale(MotorJumpForce);
                      m_FallSpeed = 0.0f;
                      m_MotorJumpDone = false;
+                     m_JumpEnded = false;
                  })
-        .OnStop(hub->Jump, [this] { m_MotorJumpDone = true; })
+        // Not done in this frame: a touch button still reads active in the
+        // frame it is let go, and must not turn a tap into a double jump.
+        .OnStop(hub->Jump, [this] { m_JumpEnded = true; })
         .OnStart(hub->Crouch,
                  [this] {
                      m_WantStand = false;
@@ -146,6 +172,17 @@ void CharacterMotor::AddSoftForce(const Vector3& force, float frames) {
     }
 }
 
+void CharacterMotor::Launch(const Vector3& throttle) {
+    ResetFallSpeed();
+    m_MotorThrottle = {throttle.x, PerTimeScale(throttle.y), throttle.z};
+}
+
+void CharacterMotor::LaunchUp(float upward) {
+    StopSoftForce();
+    ResetFallSpeed();
+    m_MotorThrottle.y = PerTimeScale(upward);
+}
+
 void CharacterMotor::StopSoftForce() {
     m_SoftForces.fill(Vector3{});
 }
@@ -171,6 +208,9 @@ void CharacterMotor::Update() {
 
 void CharacterMotor::UpdateThrottle(float factor) {
     engine::Vector2 move = m_MoveVector;
+    if (m_SidewaysLocked) {
+        move.x = 0.0f;
+    }
     float modifier = m_Grounded ? 1.0f : MotorAirSpeed;
     if (move.y < 0.0f) {
         modifier *= MotorBackwardsSpeed;
@@ -209,16 +249,18 @@ void CharacterMotor::UpdateCrouch() {
 }
 
 void CharacterMotor::FixedUpdate() {
-    if (IsRemoteCopy() || m_Capsule == nullptr || engine::Time::GetTimeScale() == 0.0f) {
+    engine::CharacterCapsule* capsule = m_Capsule.Get();
+    if (IsRemoteCopy() || capsule == nullptr || engine::Time::GetTimeScale() == 0.0f) {
         return;
     }
     const float factor = TimeScaleFactor();
     UpdateCrouch();
     UpdateThrottle(factor);
     UpdateForces(factor);
-    // The jump is done at its apex: from here on its fading push no longer
-    // outweighs the fall, and a double jump may follow while Jump is held.
-    if (!m_MotorJumpDone && m_MotorThrottle.y + m_FallSpeed <= 0.0f) {
+    // The jump is done once Jump has been let go: holding it through the
+    // flight never counts as the second press a double jump needs.
+    if (m_JumpEnded) {
+        m_JumpEnded = false;
         m_MotorJumpDone = true;
     }
 
@@ -226,18 +268,18 @@ void CharacterMotor::FixedUpdate() {
     const Vector3 delta =
         (m_MotorThrottle + m_ExternalForce + Vector3{0.0f, m_FallSpeed, 0.0f}) * factor;
     const bool wasGrounded = m_Grounded;
-    const engine::CollisionFlags flags = m_Capsule->Move(delta);
+    const engine::CollisionFlags flags = capsule->Move(delta);
     // Contact callbacks may have destroyed or disabled us.
     if (!IsActiveAndEnabled()) {
         return;
     }
-    m_Grounded = m_Capsule->IsGrounded();
+    m_Grounded = capsule->IsGrounded();
 
     m_GroundNormal = Vector3::Up();
-    const float centerY = GetTransform()->GetPosition().y + m_Capsule->GetCenter().y;
+    const float centerY = GetTransform()->GetPosition().y + capsule->GetCenter().y;
     float best = -1.0f;
-    for (int i = 0; i < m_Capsule->GetContactCount(); ++i) {
-        const engine::CapsuleContact& contact = m_Capsule->GetContact(i);
+    for (int i = 0; i < capsule->GetContactCount(); ++i) {
+        const engine::CapsuleContact& contact = capsule->GetContact(i);
         if (contact.point.y < centerY && contact.normal.y > best) {
             best = contact.normal.y;
             m_GroundNormal = contact.normal;
@@ -257,9 +299,13 @@ void CharacterMotor::Land() {
     // fall of about five units with the default gravity).
     const float impact = -m_FallSpeed;
     m_MotorThrottle.y = 0.0f;
-    m_MotorJumpDone = true;
     m_FallSpeed = GravityStep();
-    if (PlayerEventHub* hub = m_Hub.Get()) {
+    PlayerEventHub* hub = m_Hub.Get();
+    if (hub == nullptr || !hub->Jump.Active()) {
+        m_MotorJumpDone = true;
+        m_JumpEnded = false;
+    }
+    if (hub != nullptr) {
         hub->FallImpact.Send(impact > 0.0f ? impact : 0.0f);
     }
 }

@@ -3,6 +3,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
+#include "engine/scene/Handle.h"
 #include "framework/hub/HubGroup.h"
 #include "framework/hub/StatefulComponent.h"
 
@@ -67,23 +68,39 @@ public:
     engine::Vector3 GetExternalForce() const { return m_ExternalForce; }
     engine::Vector2 GetMoveVector() const { return m_MoveVector; }
     void SetMoveVector(engine::Vector2 value) { m_MoveVector = value; }
-    // False from a jump's start until its apex (the upward throttle no
-    // longer beats the fall speed), landing or the end of the Jump activity.
+    // False from a jump's start until the first physics step after the
+    // Jump activity has ended, so the frame that lets Jump go still sees
+    // the jump in progress; a landing ends it at once unless Jump is still
+    // held. Others (the wall jump) may set it through the hub value.
     bool MotorJumpDone() const { return m_MotorJumpDone; }
+    // While locked, the sideways share of the move input is left out of the
+    // throttle (a wall run keeps the player on its line).
+    void SetSidewaysInputLocked(bool locked) { m_SidewaysLocked = locked; }
+    bool SidewaysInputLocked() const { return m_SidewaysLocked; }
     engine::Vector3 GetVelocity() const;
     // Time-scale factor of the physics step (see the class comment).
     static float TimeScaleFactor();
     // Fall speed gained in one step: gravity.y x modifier x 0.002 x factor.
     float GravityStep() const;
+    // The fall built up so far is cancelled: one step's worth of gravity.
+    void ResetFallSpeed() { m_FallSpeed = GravityStep(); }
+    // A jump the game gives (off a wall): the throttle replaced, the fall
+    // cancelled. The upward part is divided by the time scale, so the jump
+    // reaches the same height at any time scale.
+    void Launch(const engine::Vector3& throttle);
+    // A jump in the air: pending soft forces dropped, the upward throttle
+    // replaced (per time scale as above), the fall cancelled; the horizontal
+    // throttle is kept.
+    void LaunchUp(float upward);
 
     // Networked copies: the last pose received from the owner.
     engine::Vector3 TargetPosition;
     engine::Quaternion TargetRotation;
-    bool IsNetworked() const { return m_Network != nullptr; }
+    bool IsNetworked() const;
     // True for a networked copy that another player owns.
     bool IsRemoteCopy() const;
 
-    engine::CharacterCapsule* GetCapsule() const { return m_Capsule; }
+    engine::CharacterCapsule* GetCapsule() const;
 
 protected:
     void Awake() override;
@@ -98,11 +115,12 @@ private:
     void UpdateForces(float factor);
     void UpdateCrouch();
     void Land();
+    const NetworkOwner* Network() const;
 
-    engine::CharacterCapsule* m_Capsule = nullptr;
+    engine::Handle<engine::CharacterCapsule> m_Capsule;
     engine::Handle<PlayerEventHub> m_Hub;
     HubGroup m_Group;
-    const NetworkOwner* m_Network = nullptr;
+    engine::Handle<engine::Component> m_NetworkOwner;
 
     engine::Vector3 m_MotorThrottle;
     engine::Vector3 m_ExternalForce;
@@ -114,6 +132,8 @@ private:
     engine::Vector3 m_GroundNormal{0.0f, 1.0f, 0.0f};
     bool m_Grounded = false;
     bool m_MotorJumpDone = true;
+    bool m_JumpEnded = false; // the Jump activity stopped; done at the next step
+    bool m_SidewaysLocked = false;
     bool m_WantStand = false;
 };
 

@@ -157,7 +157,15 @@ void TouchLookPad::FeedLate(engine::InputFeed& feed) {
 }
 
 void TouchButton::Reflect(engine::reflect::TypeBuilder<TouchButton>& type) {
-    type.Field("ButtonNames", &TouchButton::ButtonNames);
+    type.Field("ButtonNames", &TouchButton::ButtonNames).Field("Label", &TouchButton::Label);
+}
+
+const std::string& TouchButton::ShownLabel() const {
+    static const std::string none;
+    if (!Label.empty() || ButtonNames.empty()) {
+        return Label.empty() ? none : Label;
+    }
+    return ButtonNames.front();
 }
 
 void TouchButton::TouchDown(engine::Vector2 position) {

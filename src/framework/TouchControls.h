@@ -109,8 +109,11 @@ class TouchButton final : public TouchControl {
 
 public:
     std::vector<std::string> ButtonNames{"Jump"};
+    // Shown on the button; empty shows the first button name.
+    std::string Label;
 
     static void Reflect(engine::reflect::TypeBuilder<TouchButton>& type);
+    const std::string& ShownLabel() const;
     void Press() { TouchDown(m_TouchPosition); }
     void Release() { TouchUp(); }
     void TouchDown(engine::Vector2 position) override;

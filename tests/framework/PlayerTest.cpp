@@ -26,7 +26,14 @@ TEST_F(PlayerFixture, RunStatePresetAppliesAndRestores) {
     EXPECT_FLOAT_EQ(motor->MotorAcceleration, 0.12f);
     hub->Crouch.Stop();
     EXPECT_FLOAT_EQ(motor->MotorAcceleration, 0.75f);
-    motor->MotorAcceleration = 5.0f; // code changed it meanwhile
+    // "Default" restores what code changed but keeps the state of an
+    // activity that is still going.
+    motor->MotorAcceleration = 5.0f;
+    hub->SetState("Default");
+    EXPECT_FLOAT_EQ(motor->MotorAcceleration, 0.75f);
+    EXPECT_TRUE(motor->IsStateEnabled("Run"));
+    hub->Run.Stop();
+    motor->MotorAcceleration = 5.0f;
     hub->SetState("Default");
     EXPECT_FLOAT_EQ(motor->MotorAcceleration, walk);
     EXPECT_FALSE(motor->IsStateEnabled("Run"));
@@ -135,47 +142,44 @@ TEST_F(PlayerFixture, WalkSprintJumpAndCrouchSpeeds) {
     EXPECT_NEAR(crouch, 3.5f, 0.5f);
 }
 
-TEST_F(PlayerFixture, JumpIsDoneAtItsApexWhileJumpIsStillHeld) {
+TEST_F(PlayerFixture, JumpIsDoneOnlyOnceJumpIsLetGo) {
     struct Case {
         const char* name;
-        float ceiling; // height of a roof's underside above the ground; 0: none
-    } cases[] = {{"open sky", 0.0f}, {"roof 2.5 up stops the rise", 2.5f}};
+        int releaseStep; // physics step after take-off that lets Jump go; 0: held to landing
+    } cases[] = {{"let go near the top", 15}, {"let go at once", 2}, {"held to landing", 0}};
     for (const Case& c : cases) {
-        engine::GameObject* roof = nullptr;
-        if (c.ceiling > 0.0f) {
-            roof = engine::GameObject::Create("Roof");
-            roof->GetTransform()->SetPosition(player->GetTransform()->GetPosition() +
-                                              Vector3{0.0f, c.ceiling + 0.5f, 0.0f});
-            roof->AddComponent<engine::BoxCollider>()->size = {4.0f, 1.0f, 4.0f};
-        }
         Frames(30);
         ASSERT_TRUE(motor->Grounded()) << c.name;
-        device.buttons["Jump"] = true; // held through the whole flight
+        device.buttons["Jump"] = true;
         const int64_t takeOff = engine::TimeControl::PhysicsStepCount();
-        float lastY = player->GetTransform()->GetPosition().y;
-        int64_t apex = -1;
-        int64_t done = -1;
-        for (int i = 0; i < 120 && !(apex >= 0 && motor->Grounded()); ++i) {
-            runtime.Tick(0.02); // one physics step
-            const float y = player->GetTransform()->GetPosition().y;
+        bool landed = false;
+        for (int i = 0; i < 120 && !landed; ++i) {
             const int64_t step = engine::TimeControl::PhysicsStepCount() - takeOff;
-            if (apex < 0 && step > 1 && y <= lastY) {
-                apex = step; // the first step that no longer rises
+            if (c.releaseStep > 0 && step == c.releaseStep) {
+                device.buttons["Jump"] = false;
+                runtime.Tick(0.02); // the frame that reads the release: still in progress
+                EXPECT_FALSE(hub->Jump.Active()) << c.name;
+                EXPECT_FALSE(motor->MotorJumpDone()) << c.name << ": not in the release frame";
+                runtime.Tick(0.02);
+                EXPECT_TRUE(motor->MotorJumpDone()) << c.name << ": done after the next step";
+                EXPECT_FALSE(motor->Grounded()) << c.name;
+                continue;
             }
-            if (done < 0 && motor->MotorJumpDone()) {
-                done = step;
-                EXPECT_FALSE(motor->Grounded()) << c.name << ": done in the air";
-                EXPECT_TRUE(hub->Jump.Active()) << c.name << ": Jump still held";
+            runtime.Tick(0.02);
+            landed = step > 2 && motor->Grounded();
+            if (c.releaseStep == 0 || step < c.releaseStep) {
+                EXPECT_FALSE(motor->MotorJumpDone()) << c.name << " step " << step;
             }
-            lastY = y;
         }
-        EXPECT_GT(apex, 1) << c.name;
-        EXPECT_EQ(done, apex) << c.name << ": the flag turns at the apex";
+        ASSERT_TRUE(landed) << c.name;
+        if (c.releaseStep == 0) {
+            EXPECT_FALSE(motor->MotorJumpDone()) << "still held on the ground";
+            device.buttons["Jump"] = false;
+            Frames(2);
+            EXPECT_TRUE(motor->MotorJumpDone());
+        }
         device.buttons["Jump"] = false;
         Frames(60);
-        if (roof != nullptr) {
-            engine::Object::Destroy(roof);
-        }
     }
 }
 

@@ -336,8 +336,7 @@ void UiLayer::DrawTouchControls(Vector2 screen) {
             const float radius = std::min(rect.width, rect.height) * 0.5f;
             draw->AddCircleFilled(centre, radius, fill, 40);
             draw->AddCircle(centre, radius, IM_COL32(255, 255, 255, 140), 40, 2.0f);
-            if (!button->ButtonNames.empty()) {
-                const std::string& label = button->ButtonNames.front();
+            if (const std::string& label = button->ShownLabel(); !label.empty()) {
                 const float size = radius * 0.6f;
                 const ImVec2 extent = m_Font->CalcTextSizeA(size, FLT_MAX, 0, label.c_str());
                 draw->AddText(m_Font, size,

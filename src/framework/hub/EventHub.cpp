@@ -40,9 +40,24 @@ void ApplyState(engine::GameObject& object, std::string_view state, bool enabled
 }
 } // namespace
 
+void EventHub::BindStateToActivity(Activity& activity) {
+    activity.BindToStates(this);
+    m_Bound.push_back(&activity);
+}
+
 void EventHub::SetState(std::string_view state, bool enabled, bool recursive,
                         bool includeDisabled) {
     ApplyState(*GetGameObject(), state, enabled, recursive, includeDisabled);
+    if (state != "Default" || !enabled) {
+        return;
+    }
+    // "Default" resets what code changed, but an activity that is still
+    // going keeps its state: holding Run keeps the sprint through a landing.
+    for (const Activity* activity : m_Bound) {
+        if (activity->Active()) {
+            ApplyState(*GetGameObject(), activity->GetName(), true, recursive, includeDisabled);
+        }
+    }
 }
 
 } // namespace framework

@@ -24,11 +24,12 @@ public:
     // Enables or disables a state on every framework component of the hub's
     // object and (recursive) its descendants that has a preset for it.
     // Disabled components are skipped unless includeDisabled. Enabling
-    // "Default" turns every other state off.
+    // "Default" turns every other state off, then enables again the states
+    // of the bound activities that are still active, in binding order.
     void SetState(std::string_view state, bool enabled = true, bool recursive = true,
                   bool includeDisabled = false);
     // While the activity is active, the state of the same name is enabled.
-    void BindStateToActivity(Activity& activity) { activity.BindToStates(this); }
+    void BindStateToActivity(Activity& activity);
 
     const std::vector<Activity*>& Activities() const { return m_Activities; }
     Activity* FindActivity(std::string_view name) const;
@@ -38,6 +39,7 @@ protected:
 
 private:
     std::vector<Activity*> m_Activities;
+    std::vector<Activity*> m_Bound;
 };
 
 } // namespace framework

@@ -1,6 +1,5 @@
 // Double jump, wall jump and wall hang of ac_FPParkour.
 #include "engine/input/InputSystem.h"
-#include "engine/physics/Physics.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
 #include "framework/CharacterMotor.h"
@@ -19,12 +18,6 @@ namespace {
 bool IgnoredByTag(const std::string& ignoreTag, const engine::RaycastHit& hit) {
     return !ignoreTag.empty() && hit.gameObject != nullptr &&
            hit.gameObject->CompareTag(ignoreTag) && ignoreTag != "Untagged";
-}
-
-// Upward throttle for a jump, so it reaches the same height at any time scale.
-float PerTimeScale(float value) {
-    const float scale = engine::Time::GetTimeScale();
-    return value / (scale > 0.0f ? scale : 1.0f);
 }
 
 } // namespace
@@ -90,15 +83,11 @@ void ac_FPParkour::OnStart_WallJump() {
     if (const framework::FirstPersonCamera* camera = m_Camera.Get()) {
         cameraForward = camera->GetCameraTransform()->Forward();
     }
-    const Vector3 throttle = m_WallJumpHitNormal * WallJumpForce +
-                             cameraForward * (f * WallJumpForwardForce) +
-                             Vector3{0.0f, PerTimeScale(WallJumpUpForce), 0.0f};
     if (motor != nullptr) {
-        // One step's worth of gravity: the fall built up so far is cancelled.
-        hub->FallSpeed.Set(engine::Physics::GetGravity().y *
-                           (motor->GetGravityModifier() * 0.002f));
+        motor->Launch(m_WallJumpHitNormal * WallJumpForce +
+                      cameraForward * (f * WallJumpForwardForce) +
+                      Vector3{0.0f, WallJumpUpForce, 0.0f});
     }
-    hub->MotorThrottle.Set(throttle);
 }
 
 void ac_FPParkour::OnStop_WallJump() {
@@ -153,10 +142,7 @@ void ac_FPParkour::OnStart_DoubleJump() {
     if (motor == nullptr) {
         return;
     }
-    motor->StopSoftForce();
-    const Vector3 t = hub->MotorThrottle.Get();
-    hub->FallSpeed.Set(engine::Physics::GetGravity().y * (motor->GetGravityModifier() * 0.002f));
-    hub->MotorThrottle.Set({t.x, PerTimeScale(DoubleJumpForce), t.z});
+    motor->LaunchUp(DoubleJumpForce);
     const engine::Vector2 move = hub->InputMoveVector.Get();
     const Vector3 direction = GetTransform()->GetRotation() * Vector3{move.x, 0.0f, move.y};
     motor->AddForce(direction * DoubleJumpForwardForce);

@@ -188,14 +188,14 @@ void ac_FPParkour::UpdateLedgeHanging() {
     }
     const Vector3 pos = hub->Position.Get();
     const float vertical = engine::Input::GetAxisRaw("Vertical");
-    if (vertical > 0.0f || engine::Input::GetButtonDown("Jump")) {
+    if (vertical > 0.0f || m_StepJumpPressed) {
         StartSequence(ClimbLedge(ClimbPositionOffset));
         return;
     }
     if (vertical == 0.0f && pos.y > m_HangPosition.y) {
         hub->Position.Set(pos - Vector3{0.0f, PullUpSpeed, 0.0f}); // sink back to the hang
     }
-    if (vertical < 0.0f || engine::Input::GetButton("Crouch")) {
+    if (vertical < 0.0f || m_StepCrouchSeen || engine::Input::GetButton("Crouch")) {
         hub->LedgeGrab.Stop();
         m_CachedRotation = hub->Rotation.Get();
         ResetCameraRotation();

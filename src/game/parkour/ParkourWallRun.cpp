@@ -121,6 +121,9 @@ void ac_FPParkour::OnStart_WallRun() {
     }
     if (framework::CharacterMotor* motor = m_Controller.Get()) {
         motor->AddSoftForce(GetTransform()->Up() * WallRunUpForce, WallRunDuration * 0.5f);
+        // From the motor's next move on: a stick a little off straight would
+        // otherwise carry the player off the wall before this step clears it.
+        motor->SetSidewaysInputLocked(true);
     }
 }
 
@@ -197,6 +200,9 @@ void ac_FPParkour::UpdateWallRunTilt() {
 }
 
 void ac_FPParkour::OnStop_WallRun() {
+    if (framework::CharacterMotor* motor = m_Controller.Get()) {
+        motor->SetSidewaysInputLocked(false);
+    }
     m_WallRunTimer = 0.0f;
     autoYawed = false;
     m_CanWallHang = false;

@@ -212,6 +212,8 @@ void ac_FPParkour::OnDisable() {
 }
 
 void ac_FPParkour::Update() {
+    m_StepJumpPressed = m_StepJumpPressed || engine::Input::GetButtonDown("Jump");
+    m_StepCrouchSeen = m_StepCrouchSeen || engine::Input::GetButton("Crouch");
     InputJump();
     InputDash();
     InputGroundSlide();
@@ -226,6 +228,8 @@ void ac_FPParkour::FixedUpdate() {
     UpdateDash();
     UpdateLedgeHanging();
     UpdateWallHang();
+    m_StepJumpPressed = false;
+    m_StepCrouchSeen = false;
 }
 
 void ac_FPParkour::OnCapsuleContact(const engine::CapsuleContact& contact) {
@@ -263,6 +267,8 @@ void ac_FPParkour::OnMessage_FallImpact(float /*impact*/) {
     if (ac_FPParkourEventHandler* hub = m_Player.Get()) {
         hub->LedgeGrab.Stop();
         hub->WallRun.Stop();
+        // A hang ends on the ground: its state would hold the player still.
+        hub->WallHang.Stop();
         hub->SetState("Default");
         hub->InputAllowGameplay.Set(true);
     }

@@ -274,6 +274,12 @@ protected:
     // Shared.
     engine::Vector2 m_CachedRotation;
 
+    // Buttons as the next physics step must see them: a press in any frame
+    // since the last step, so a one-frame tap is read whatever the phase of
+    // frames and steps. Cleared after each step.
+    bool m_StepJumpPressed = false;
+    bool m_StepCrouchSeen = false;
+
 private:
     framework::HubGroup m_Group;
     engine::ScopedConnection m_BobStep;

@@ -58,7 +58,7 @@ void ac_FPParkourBodyAnimator::OnDisable() {
 void ac_FPParkourBodyAnimator::LateUpdate() {
     // The placement adds to where the base's cycle put the body, so it runs
     // only on frames where that cycle ran (a paused frame would stack it).
-    if (!m_Valid || engine::Time::IsPaused() || engine::Time::GetTimeScale() == 0.0f) {
+    if (!CanAnimate()) {
         return;
     }
     ResolveAnimator();

@@ -17,6 +17,7 @@ struct ConditionWorld {
             w.Floor();
         }
         w.Spawn({0.0f, onGround ? 0.0f : 200.0f, 0.0f});
+        w.UseDesktopController(); // the table of the desktop rules
         // Settle on the floor after the start; held axes must not walk us off.
         w.Frames(onGround ? 180 : 3);
         w.hub->InputAllowGameplay.Set(false);

@@ -126,6 +126,28 @@ TEST_F(Course, HighLedgeLinesUpIntoAHangAndForwardClimbs) {
     EXPECT_GT(w.Position().z, 15.0f);
 }
 
+// Frames (1/60 s) and physics steps (1/50 s) fall in a six-frame pattern;
+// a Jump pressed for one frame climbs whichever frame of it the press is on.
+TEST_F(Course, OneFramePressOfJumpClimbsFromTheHangInEveryFramePhase) {
+    for (int phase = 0; phase < 6; ++phase) {
+        SCOPED_TRACE(::testing::Message() << "phase " << phase);
+        w.StartAt("LaneHighLedge");
+        w.Seconds(0.5f);
+        MoveForwardTo(12.8f, false);
+        TapJump();
+        ASSERT_TRUE(w.RunUntil([&] { return w.parkour->IsHanging(); }, 1.0f));
+        w.keys.Axis("Vertical", 0.0f);
+        ASSERT_TRUE(w.RunUntil([&] { return !w.Probe().isLiningUp(); }, 1.0f));
+        w.Seconds(0.2f);
+        w.Frames(phase);
+        ASSERT_TRUE(w.parkour->IsHanging());
+        TapJump();
+        ASSERT_TRUE(w.RunUntil([&] { return !w.parkour->IsLedgeGrabbing(); }, 1.5f));
+        EXPECT_GT(w.Position().y, 4.0f) << "climbed";
+        w.Seconds(0.5f);
+    }
+}
+
 TEST_F(Course, LowLedgeIsVaultedWithoutHanging) {
     w.StartAt("LaneLowLedge");
     MoveForwardTo(13.8f, false);
@@ -159,6 +181,8 @@ TEST_F(Course, ClimbUnderARoofEndsCrouched) {
 }
 
 TEST_F(Course, RunTapDashesAndALongerPressDoesNot) {
+    w.UseDesktopController();
+    w.Frames(1);
     struct Row {
         int frames; // 15 frames are 0.25 s, 16 are 0.267 s
         bool dashes;
@@ -184,6 +208,8 @@ TEST_F(Course, RunTapDashesAndALongerPressDoesNot) {
 }
 
 TEST_F(Course, SlideNeedsTwoSecondsOfRunning) {
+    w.UseDesktopController();
+    w.Frames(1);
     struct Row {
         float fastSeconds; // running above 20 units/s before "Crouch"
         bool slides;
@@ -212,6 +238,8 @@ TEST_F(Course, SlideNeedsTwoSecondsOfRunning) {
 }
 
 TEST_F(Course, SlidingTheViewTurnsWithinItsLimitsWhileTheSlideKeepsItsLine) {
+    w.UseDesktopController();
+    w.Frames(1);
     w.StartAt("LaneSlide");
     w.keys.Axis("Vertical", 1.0f);
     w.keys.Hold("Run");
@@ -275,89 +303,23 @@ TEST_F(Course, GapIsTooWideForOneRunningJump) {
     EXPECT_LT(w.Position().y, -4.0f) << "in the pit; landed at z " << w.Position().z;
 }
 
-TEST(CourseTouch, DoubleJumpsOverTheGapWhileJumpIsHeld) {
-    ParkourWorld w;
-    ASSERT_TRUE(w.LoadCourse());
-    w.parkour->SetEnabled(false);
-    w.parkour = w.player->AddComponent<game::ac_FPParkourMobile>();
-    w.Seconds(1.5f);
+// The shipped controller: Jump held from the take-off through the flight is
+// one jump, so the wide gap is not cleared by holding the button.
+TEST_F(Course, JumpHeldFromTakeOffIsOneJumpAndFallsShortOfTheWideGap) {
+    ASSERT_NE(dynamic_cast<game::ac_FPParkourMobile*>(w.parkour), nullptr);
     w.StartAt("LaneGap");
     int doubleJumps = 0;
     framework::HubGroup listen = w.hub->Register();
     listen.OnStart(w.hub->DoubleJump, [&doubleJumps] { ++doubleJumps; });
-    w.keys.Axis("Vertical", 1.0f);
-    w.keys.Hold("Run");
-    ASSERT_TRUE(w.RunUntil([&] { return w.Position().z >= 8.5f; }, 4.0f));
-    // Take off with a tap: the framework's motor counts its own jump as done
-    // once the Jump activity ends.
-    // The release frame still counts as held, so the double jump follows at
-    // once in the air.
-    w.keys.Hold("Jump");
-    w.Frames(1);
-    w.keys.Release("Jump");
-    ASSERT_TRUE(w.RunUntil([&] { return doubleJumps == 1; }, 0.2f));
-    EXPECT_FALSE(w.motor->Grounded());
-    w.keys.Hold("Jump");
-    w.Seconds(0.5f);
-    EXPECT_EQ(doubleJumps, 1) << "one per flight";
+    MoveForwardTo(8.5f, true);
+    w.keys.Hold("Jump"); // a thumb that stays on the button
+    w.Frames(5);
+    ASSERT_FALSE(w.motor->Grounded());
     ASSERT_TRUE(w.RunUntil([&] { return w.motor->Grounded(); }, 3.0f));
-    EXPECT_GT(w.Position().z, 38.0f) << "landed on the far side";
-    EXPECT_GT(w.Position().y, -0.5f);
-}
-
-TEST(CourseTouch, JumpHeldFromTakeOffDoubleJumpsAtTheApexAndClearsTheGap) {
-    ParkourWorld w;
-    ASSERT_TRUE(w.LoadCourse());
-    w.parkour->SetEnabled(false);
-    w.parkour = w.player->AddComponent<game::ac_FPParkourMobile>();
-    w.Seconds(1.5f);
-    w.StartAt("LaneGap");
-    int doubleJumps = 0;
-    float doubleJumpAt = 0.0f;
-    float doubleJumpY = 0.0f;
-    framework::HubGroup listen = w.hub->Register();
-    listen.OnStart(w.hub->DoubleJump, [&] {
-        ++doubleJumps;
-        doubleJumpAt = engine::Time::GetTime();
-        doubleJumpY = w.Position().y;
-    });
-    w.keys.Axis("Vertical", 1.0f);
-    w.keys.Hold("Run");
-    ASSERT_TRUE(w.RunUntil([&] { return w.Position().z >= 8.5f; }, 4.0f));
-    // Pressed at the edge and held, as a thumb stays on the button.
-    const float groundY = w.Position().y;
-    const float takeOff = engine::Time::GetTime();
-    float firstTop = groundY;
-    w.keys.Hold("Jump");
-    ASSERT_TRUE(w.RunUntil(
-        [&] {
-            if (doubleJumps == 0) {
-                firstTop = engine::Mathf::Max(firstTop, w.Position().y);
-            }
-            return doubleJumps == 1;
-        },
-        1.0f))
-        << "the held button double-jumps once the motor's jump is done";
-    EXPECT_FALSE(w.motor->Grounded());
-    const float apexTime = doubleJumpAt - takeOff;
-    EXPECT_GT(apexTime, 0.2f) << "not at once: the first jump rises first";
-    EXPECT_LT(apexTime, 0.45f) << "near the first jump's top";
-    EXPECT_NEAR(doubleJumpY, firstTop, 0.05f) << "starts from the top of the first jump";
-    float secondTop = doubleJumpY;
-    ASSERT_TRUE(w.RunUntil(
-        [&] {
-            secondTop = engine::Mathf::Max(secondTop, w.Position().y);
-            return w.motor->Grounded();
-        },
-        3.0f));
-    EXPECT_EQ(doubleJumps, 1) << "one per flight";
-    EXPECT_GT(w.Position().z, 38.0f) << "landed on the far side";
-    EXPECT_GT(w.Position().y, -0.5f);
-    EXPECT_GT(secondTop - doubleJumpY, firstTop - groundY) << "the second push is the stronger";
-    // Still held after landing: neither a new jump nor a double jump.
+    EXPECT_EQ(doubleJumps, 0);
+    EXPECT_LT(w.Position().y, -4.0f) << "in the pit; landed at z " << w.Position().z;
     w.Seconds(0.5f);
-    EXPECT_TRUE(w.motor->Grounded());
-    EXPECT_EQ(doubleJumps, 1);
+    EXPECT_EQ(doubleJumps, 0) << "still held on the ground";
 }
 
 TEST_F(Course, ParkourPlayAllocatesNothingPerStep) {

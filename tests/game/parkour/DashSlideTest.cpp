@@ -7,13 +7,14 @@ namespace {
 
 using game::ParkourProbe;
 
-// A player settled on a floor; its own walking is switched off so held axes
-// only reach the rules that read them raw.
+// A player with the desktop controller settled on a floor; its own walking is switched off so held
+// axes only reach the rules that read them raw.
 class GroundWorld : public ::testing::Test {
 protected:
     void SetUp() override {
         w.Floor();
         w.Spawn({0.0f, 0.0f, 0.0f});
+        w.UseDesktopController();
         w.Seconds(3.0f);
         ASSERT_TRUE(w.motor->Grounded());
         w.hub->InputAllowGameplay.Set(false);

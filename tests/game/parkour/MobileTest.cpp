@@ -22,20 +22,14 @@ protected:
         w.Frames(1);
     }
     ParkourProbe probe() { return w.Probe(); }
-    int Count(framework::Activity& activity) {
-        int* counter = &m_Counts[m_Used++];
-        m_Listen.OnStart(activity, [counter] { ++*counter; });
-        return static_cast<int>(counter - m_Counts);
-    }
-    int Started(int id) const { return m_Counts[id]; }
-    void Listen() { m_Listen = w.hub->Register(); }
+    int Count(framework::Activity& activity) { return m_Starts.Count(activity); }
+    int Started(int id) const { return m_Starts.Started(id); }
+    void Listen() { m_Starts.Listen(*w.hub); }
 
     ParkourWorld w;
 
 private:
-    framework::HubGroup m_Listen;
-    int m_Counts[8] = {};
-    int m_Used = 0;
+    StartCounter m_Starts;
 };
 
 TEST_F(TouchWorld, HoldingJumpInTheAirDoubleJumpsAndReleaseStopsIt) {

@@ -200,6 +200,23 @@ private:
     std::array<float, kAxes.size()> m_Axes{};
 };
 
+// Counts the starts of activities: Listen(hub), then an id per Count().
+class StartCounter {
+public:
+    void Listen(framework::EventHub& hub) { m_Listen = hub.Register(); }
+    int Count(framework::Activity& activity) {
+        int* counter = &m_Counts[m_Used++];
+        m_Listen.OnStart(activity, [counter] { ++*counter; });
+        return static_cast<int>(counter - m_Counts);
+    }
+    int Started(int id) const { return m_Counts[id]; }
+
+private:
+    framework::HubGroup m_Listen;
+    int m_Counts[8] = {};
+    int m_Used = 0;
+};
+
 inline void RegisterTypes() {
     engine::RegisterSceneTypes();
     engine::RegisterPhysicsTypes();
@@ -293,6 +310,17 @@ public:
     }
 
     game::ParkourProbe Probe() { return game::ParkourProbe{*parkour}; }
+
+    // The desktop controller in place of the shipped touch one, for the rules
+    // only it has (dash on a Run tap, slide after the build-up).
+    game::ac_FPParkour* UseDesktopController() {
+        game::ac_FPParkour* shipped = parkour;
+        shipped->SetEnabled(false);
+        parkour = player->AddComponent<game::ac_FPParkour>();
+        parkour->ClimbPositionOffset = shipped->ClimbPositionOffset;
+        parkour->MinDistanceToVault = shipped->MinDistanceToVault;
+        return parkour;
+    }
 
     void Frames(int count = 1) {
         for (int i = 0; i < count; ++i) {
