@@ -347,6 +347,11 @@ TEST_F(Course, ParkourPlayAllocatesNothingPerStep) {
         testing_support::AllocationScope scope;
         play();
         play();
+        // Then stand on the lane: the pit is deep enough to count as a fall
+        // out of the scene, whose rare respawn may log.
+        w.motor->Stop();
+        w.keys.Clear();
+        w.hub->Position.Set(lane);
         w.Seconds(4.0f);
         allocations = scope.Count();
     }
