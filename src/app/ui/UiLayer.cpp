@@ -1,9 +1,9 @@
 #include "app/ui/UiLayer.h"
 
 #include "app/gl/GlApi.h"
+#include "app/gl/GlContext.h"
 #include "app/gl/TextureCache.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/scene/ContentPaths.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -22,7 +22,6 @@
 #include <imgui_impl_sdl.h>
 
 #include <algorithm>
-#include <filesystem>
 
 namespace app {
 
@@ -30,37 +29,12 @@ using engine::Vector2;
 using engine::ui::Rect;
 
 namespace {
-constexpr const char* kFontPaths[] = {
+// WenQuanYi Micro Hei covers Chinese, Latin and Cyrillic.
+const std::vector<std::string> kFontPaths = {
     "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
     "/usr/share/fonts/wqy-microhei/wqy-microhei.ttc",
 };
 constexpr size_t kLogLinesKept = 300;
-
-// Glyphs the atlas holds: Latin, Cyrillic, common simplified Chinese, and
-// every character of the string tables, so each language's texts render.
-const ImWchar* GlyphRanges() {
-    static ImVector<ImWchar> ranges;
-    if (!ranges.empty()) {
-        return ranges.Data;
-    }
-    ImFontGlyphRangesBuilder builder;
-    const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
-    builder.AddRanges(const_cast<ImFontAtlas&>(atlas).GetGlyphRangesDefault());
-    builder.AddRanges(const_cast<ImFontAtlas&>(atlas).GetGlyphRangesCyrillic());
-    builder.AddRanges(const_cast<ImFontAtlas&>(atlas).GetGlyphRangesChineseSimplifiedCommon());
-    builder.AddText("开始跑酷#0123456789");
-    std::error_code ec;
-    const std::string tables = engine::ContentPaths::Resolve("Localization");
-    for (const auto& entry : std::filesystem::directory_iterator(tables, ec)) {
-        std::string text;
-        if (entry.path().extension() == ".csv" &&
-            engine::ReadTextFile(entry.path().string(), text)) {
-            builder.AddText(text.c_str(), text.c_str() + text.size());
-        }
-    }
-    builder.BuildRanges(&ranges);
-    return ranges.Data;
-}
 
 ImU32 ToImColor(const engine::Color& c, float alphaScale = 1.0f) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a * alphaScale));
@@ -111,34 +85,25 @@ bool UiLayer::Init(SDL_Window* window, void* glContext, std::string& error) {
     io.IniFilename = nullptr; // no imgui.ini beside the game
     io.LogFilename = nullptr;
     ImGui::StyleColorsDark();
-    for (const char* path : kFontPaths) {
-        if (std::filesystem::exists(path)) {
-            m_Font = io.Fonts->AddFontFromFileTTF(path, m_FontPixels, nullptr, GlyphRanges());
-            if (m_Font != nullptr) {
-                break;
-            }
-        }
-    }
-    if (m_Font == nullptr) {
-        engine::Debug::Log("no CJK font (fonts-wqy-microhei): Chinese texts will not show");
-        m_Font = io.Fonts->AddFontDefault();
-    }
     if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext)) {
         error = "the UI cannot use the window";
         ImGui::DestroyContext();
         return false;
     }
-#if defined(PARKOUR_GLES)
-    const char* glslVersion = "#version 300 es";
-#else
-    const char* glslVersion = "#version 330 core";
-#endif
+    const char* glslVersion = IsGlesContext() ? "#version 300 es" : "#version 330 core";
     if (!ImGui_ImplOpenGL3_Init(glslVersion)) {
         error = "the UI cannot draw with this GL context";
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();
         return false;
     }
+    // The backend's own font texture would be a full RGBA copy: let it
+    // make its shaders with the tiny default font, then drop that for the
+    // alpha-only atlas of the glyphs in use.
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    m_Fonts.Init(kFontPaths, m_FontPixels);
+    m_Font = m_Fonts.Font();
     m_Ready = true;
     return true;
 }
@@ -147,6 +112,7 @@ void UiLayer::Shutdown() {
     if (!m_Ready) {
         return;
     }
+    m_Fonts.Release();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
@@ -159,16 +125,24 @@ const std::string& UiLayer::VisibleText(const engine::Component& component) {
     if (cached.version != text.GetVersion() + 1) {
         cached.visible = text.GetVisibleText();
         cached.version = text.GetVersion() + 1;
+        m_Fonts.Note(cached.visible);
     }
     return cached.visible;
 }
 
 void UiLayer::CollectCanvases() {
-    m_Canvases.clear();
-    engine::GameObject::FindObjectsOfType<engine::ui::Canvas>(m_Canvases);
-    std::stable_sort(m_Canvases.begin(), m_Canvases.end(), [](const auto* a, const auto* b) {
-        return a->GetSortingOrder() < b->GetSortingOrder();
-    });
+    // Canvases register themselves when they become active; sorting a
+    // handful by order (insertion: stable, no allocation) is all that is left.
+    const auto& enabled = engine::ui::Canvas::Enabled();
+    m_Canvases.assign(enabled.begin(), enabled.end());
+    for (size_t i = 1; i < m_Canvases.size(); ++i) {
+        engine::ui::Canvas* canvas = m_Canvases[i];
+        size_t j = i;
+        for (; j > 0 && m_Canvases[j - 1]->GetSortingOrder() > canvas->GetSortingOrder(); --j) {
+            m_Canvases[j] = m_Canvases[j - 1];
+        }
+        m_Canvases[j] = canvas;
+    }
 }
 
 // ---- drawing --------------------------------------------------------------
@@ -177,6 +151,19 @@ void UiLayer::Draw(Vector2 screen, TextureCache& textures, bool showTouchControl
     if (!m_Ready) {
         return;
     }
+    PullLogLines();
+    BuildFrame(screen, textures, showTouchControls);
+    if (m_Fonts.NeedsRebuild()) {
+        // A text brought glyphs the atlas lacks: grow it and lay the frame
+        // out again, so that no frame shows a missing glyph.
+        m_Fonts.Rebuild();
+        m_Font = m_Fonts.Font();
+        BuildFrame(screen, textures, showTouchControls);
+    }
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void UiLayer::BuildFrame(Vector2 screen, TextureCache& textures, bool showTouchControls) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
@@ -194,12 +181,10 @@ void UiLayer::Draw(Vector2 screen, TextureCache& textures, bool showTouchControl
         DrawTouchControls(screen);
     }
     DrawOpenList(screen);
-    PullLogLines();
     if (m_ShowLog) {
         DrawDeveloperOverlay();
     }
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
 void UiLayer::DrawObject(const engine::GameObject& object, Vector2 screen, float scale,
@@ -267,6 +252,7 @@ void UiLayer::DrawObject(const engine::GameObject& object, Vector2 screen, float
         draw->PushClipRect(a, b, true);
         for (int i = newest; i >= 0 && y > a.y; --i) {
             const std::string& line = lines[static_cast<size_t>(i)];
+            m_Fonts.Note(line);
             const ImVec2 extent = m_Font->CalcTextSizeA(size, FLT_MAX, rect.width, line.c_str(),
                                                         line.c_str() + line.size());
             y -= extent.y;
@@ -301,6 +287,7 @@ void UiLayer::DrawOpenList(Vector2 screen) {
         draw->AddRectFilled(a, BottomRight(row, screen),
                             i == chosen ? IM_COL32(70, 110, 170, 240) : IM_COL32(40, 40, 44, 240));
         const std::string& entry = entries[static_cast<size_t>(i)];
+        m_Fonts.Note(entry);
         draw->AddText(m_Font, size, ImVec2(a.x + 8, a.y + (m_Open.rowHeight - size) * 0.5f),
                       IM_COL32(240, 240, 240, 255), entry.c_str(), entry.c_str() + entry.size());
     }
@@ -337,6 +324,7 @@ void UiLayer::DrawTouchControls(Vector2 screen) {
             draw->AddCircleFilled(centre, radius, fill, 40);
             draw->AddCircle(centre, radius, IM_COL32(255, 255, 255, 140), 40, 2.0f);
             if (const std::string& label = button->ShownLabel(); !label.empty()) {
+                m_Fonts.Note(label);
                 const float size = radius * 0.6f;
                 const ImVec2 extent = m_Font->CalcTextSizeA(size, FLT_MAX, 0, label.c_str());
                 draw->AddText(m_Font, size,
@@ -356,6 +344,7 @@ void UiLayer::PullLogLines() {
         return;
     }
     for (const std::string& line : m_LogCapture.Lines()) {
+        m_Fonts.Note(line);
         m_LogLines.push_back(line);
     }
     m_LogCapture.Clear();
