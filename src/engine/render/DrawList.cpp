@@ -98,22 +98,15 @@ bool Outside(const float plane[4], const DrawBounds& b) {
 }
 } // namespace
 
-void DrawList::SetHiddenRoot(const Transform* root) {
-    if (root != m_HiddenRoot) {
-        m_HiddenRoot = root;
-        m_HiddenRootChanged = true;
-    }
-}
-
 void DrawList::Build() {
     Build(MeshRenderer::Enabled());
 }
 
 void DrawList::Build(const std::vector<MeshRenderer*>& renderers) {
-    if (m_HiddenRootChanged || !SameRenderers(renderers) || !Refresh()) {
+    if (m_HiddenRoot != m_BuiltHiddenRoot || !SameRenderers(renderers) || !Refresh()) {
+        m_BuiltHiddenRoot = m_HiddenRoot;
         Sort(renderers);
     }
-    m_HiddenRootChanged = false;
     UpdateChunkBounds();
 }
 

@@ -66,8 +66,9 @@ public:
     void Build(const std::vector<MeshRenderer*>& renderers);
 
     // Renderers on this transform or below it are left out (the player's
-    // own body seen from inside). Null draws everything.
-    void SetHiddenRoot(const Transform* root);
+    // own body seen from inside). Null draws everything. Setting it back
+    // and forth between builds costs nothing; a new one sorts again.
+    void SetHiddenRoot(const Transform* root) { m_HiddenRoot = root; }
 
     // Keeps the parts of the batches whose bounds meet the view volume of
     // viewProjection (GL clip space); call after Build.
@@ -135,7 +136,7 @@ private:
     void UpdateChunkBounds();
 
     const Transform* m_HiddenRoot = nullptr;
-    bool m_HiddenRootChanged = false;
+    const Transform* m_BuiltHiddenRoot = nullptr; // the one the batches were sorted with
     std::vector<Entry> m_Entries;
     std::vector<SortItem> m_Sort;
     std::vector<DrawInstance> m_Scratch; // by entry, while sorting

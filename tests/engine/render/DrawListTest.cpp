@@ -95,6 +95,12 @@ TEST_F(DrawListTest, LeavesOutDisabledInactiveAndHiddenRenderers) {
     list.SetHiddenRoot(player->GetTransform());
     list.Build();
     ASSERT_EQ(list.Instances().size(), 1u);
+    // The window clears and sets the root again every frame: not a change.
+    const uint64_t sorts = list.SortCount();
+    list.SetHiddenRoot(nullptr);
+    list.SetHiddenRoot(player->GetTransform());
+    list.Build();
+    EXPECT_EQ(list.SortCount(), sorts);
 
     // A texture change is seen on the next build.
     shown->material.mainTexture = "glass";
