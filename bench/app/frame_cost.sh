@@ -5,6 +5,7 @@
 # Each is the difference of two runs (LONG and SHORT frames) divided by the
 # frames between them, so loading and the first frames drop out.
 # Usage: bench/app/frame_cost.sh BUILD_DIR [SCENE] [SHORT] [LONG] [OUT_DIR]
+# (REUSE=1 analyses the profiles already in OUT_DIR.)
 set -eu
 build=${1:?build directory}
 scene=${2:-level1}
@@ -13,12 +14,14 @@ long=${4:-180}
 out=${5:-$(mktemp -d)}
 exe="$build/src/app/parkour"
 mkdir -p "$out"
-export PARKOUR_NO_SOUND=1 LP_NUM_THREADS=0
+# No shader cache on disk: a second run would skip the first one's compiles.
+# A small window: the driver's rasterising under valgrind is most of the time.
+export PARKOUR_NO_SOUND=1 LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
 
 # inclusive NAME FILE: inclusive instructions of the functions matching NAME.
 inclusive() {
     callgrind_annotate --inclusive=yes --threshold=100 "$2" 2>/dev/null |
-        awk -v pat="$1" 'index($0, pat) { gsub(",", "", $1); s += $1 } END { print s + 0 }'
+        awk -v pat="$1" 'index($0, pat) { gsub(",", "", $1); s += $1 } END { printf "%.0f\n", s }'
 }
 total() {
     callgrind_annotate "$1" | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }'
@@ -26,6 +29,10 @@ total() {
 
 run() { # mode frames
     f="$out/$1-$2.out"
+    if [ -n "${REUSE:-}" ] && [ -s "$f" ]; then
+        echo "$f" # REUSE=1: analyse the profiles of an earlier run again
+        return
+    fi
     if [ "$1" = headless ]; then
         valgrind --tool=callgrind --callgrind-out-file="$f" --toggle-collect='engine::Runtime::Tick*' \
             "$exe" --headless --scene "$scene" --frames "$2" --data-dir "$out/data" \
@@ -33,7 +40,7 @@ run() { # mode frames
     else
         xvfb-run -a -s '-screen 0 1280x720x24' valgrind --tool=callgrind --callgrind-out-file="$f" \
             --toggle-collect='engine::Runtime::Tick*' "$exe" --scene "$scene" --frames "$2" \
-            --screenshot "$out/$1-$2.png" --data-dir "$out/data" $EXTRA >"$out/$1-$2.log" 2>&1
+            --width 640 --height 360 --screenshot "$out/$1-$2.png" --data-dir "$out/data" $EXTRA >"$out/$1-$2.log" 2>&1
     fi
     echo "$f"
 }
