@@ -18,10 +18,12 @@ mkdir -p "$out"
 # A small window: the driver's rasterising under valgrind is most of the time.
 export PARKOUR_NO_SOUND=1 LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
 
-# inclusive NAME FILE: inclusive instructions of the functions matching NAME.
+# inclusive NAME FILE: inclusive instructions of the functions whose name
+# starts with NAME (the function list only, not the annotated call lines).
 inclusive() {
     callgrind_annotate --inclusive=yes --threshold=100 "$2" 2>/dev/null |
-        awk -v pat="$1" 'index($0, pat) { gsub(",", "", $1); s += $1 } END { printf "%.0f\n", s }'
+        awk -v pat="$1" '/\]$/ && !/=>/ && index($0, ":" pat) { gsub(",", "", $1); s += $1 }
+            END { printf "%.0f\n", s }'
 }
 total() {
     callgrind_annotate "$1" | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }'
@@ -56,13 +58,14 @@ ws=$(run window "$short")
 wl=$(run window "$long")
 
 driver() { # file: GL work inside the frame
-    echo $(($(inclusive 'app::SceneRenderer::Render(' "$1") + $(inclusive 'ImGui_ImplOpenGL3_RenderDrawData' "$1")))
+    echo $(($(inclusive 'app::SceneRenderer::Render(' "$1") + $(inclusive 'ImGui_ImplOpenGL3_RenderDrawData(' "$1")))
 }
 h=$(per_frame "$(total "$hs")" "$(total "$hl")")
 w=$(per_frame "$(total "$ws")" "$(total "$wl")")
 d=$(per_frame "$(driver "$ws")" "$(driver "$wl")")
-for name in 'app::UiLayer::Draw(' 'app::UiLayer::CollectCanvases' 'engine::DrawList::Build(' \
-    'engine::DrawList::Cull' 'app::SceneRenderer::Render(' 'ImGui_ImplOpenGL3_RenderDrawData'; do
+for name in 'engine::Runtime::Tick(' 'app::FrameDrawer::Draw(' 'engine::DrawList::Build()' \
+    'engine::DrawList::Cull(' 'app::SceneRenderer::Render(' 'app::UiLayer::Draw(' \
+    'app::UiLayer::BuildFrame(' 'app::UiLayer::CollectCanvases(' 'ImGui_ImplOpenGL3_RenderDrawData('; do
     printf '%-36s %10s Ir/frame\n' "$name" "$(per_frame "$(inclusive "$name" "$ws")" "$(inclusive "$name" "$wl")")"
 done
 printf '%-36s %10s Ir/frame\n' "headless frame" "$h"

@@ -22,6 +22,8 @@
 #include <imgui_impl_sdl.h>
 
 #include <algorithm>
+#include <type_traits>
+#include <typeinfo>
 
 namespace app {
 
@@ -35,6 +37,47 @@ const std::vector<std::string> kFontPaths = {
     "/usr/share/fonts/wqy-microhei/wqy-microhei.ttc",
 };
 constexpr size_t kLogLinesKept = 300;
+
+// The widget components of one object in a single pass over its list:
+// seven GetComponent searches, each a dynamic_cast per component, cost
+// more than drawing the object. The widget types are final, so the exact
+// type is the test.
+struct Widgets {
+    const engine::ui::Button* button = nullptr;
+    const engine::ui::Image* image = nullptr;
+    const engine::ui::Toggle* toggle = nullptr;
+    const engine::ui::Slider* slider = nullptr;
+    const engine::ui::Text* text = nullptr;
+    const engine::ui::InputField* field = nullptr;
+    const engine::ui::ScrollTextList* list = nullptr;
+};
+
+template <typename T>
+void Take(const engine::Component* c, const std::type_info& type, const T*& out) {
+    static_assert(std::is_final_v<T>, "an exact type test needs a final widget type");
+    if (out == nullptr && type == typeid(T)) {
+        out = static_cast<const T*>(c);
+    }
+}
+
+Widgets FindWidgets(const engine::GameObject& object) {
+    Widgets w;
+    for (const auto& owned : object.Components()) {
+        const engine::Component* c = owned.get();
+        if (c->IsDestroyRequested()) {
+            continue;
+        }
+        const std::type_info& type = typeid(*c);
+        Take(c, type, w.button);
+        Take(c, type, w.image);
+        Take(c, type, w.toggle);
+        Take(c, type, w.slider);
+        Take(c, type, w.text);
+        Take(c, type, w.field);
+        Take(c, type, w.list);
+    }
+    return w;
+}
 
 ImU32 ToImColor(const engine::Color& c, float alphaScale = 1.0f) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a * alphaScale));
@@ -197,11 +240,12 @@ void UiLayer::DrawObject(const engine::GameObject& object, Vector2 screen, float
     const Rect rect = ComputeScreenRect(object, screen);
     const ImVec2 a = TopLeft(rect, screen);
     const ImVec2 b = BottomRight(rect, screen);
-    const Button* button = object.GetComponent<Button>();
+    const Widgets widgets = FindWidgets(object);
+    const Button* button = widgets.button;
     const engine::Color tint =
         button != nullptr && button->IsEnabled() ? button->GetTint() : engine::Color::White();
 
-    if (const Image* image = object.GetComponent<Image>(); image && image->IsEnabled()) {
+    if (const Image* image = widgets.image; image && image->IsEnabled()) {
         const engine::Color color = Multiply(image->GetColor(), tint);
         if (image->GetSprite().empty()) {
             draw->AddRectFilled(a, b, ToImColor(color));
@@ -211,7 +255,7 @@ void UiLayer::DrawObject(const engine::GameObject& object, Vector2 screen, float
                            ImVec2(0, 0), ImVec2(1, 1), ToImColor(color));
         }
     }
-    if (const Toggle* toggle = object.GetComponent<Toggle>(); toggle && toggle->IsEnabled()) {
+    if (const Toggle* toggle = widgets.toggle; toggle && toggle->IsEnabled()) {
         const float side = std::min(rect.height, rect.width);
         const ImVec2 boxMin(a.x, a.y + (rect.height - side) * 0.5f);
         const ImVec2 boxMax(boxMin.x + side, boxMin.y + side);
@@ -224,7 +268,7 @@ void UiLayer::DrawObject(const engine::GameObject& object, Vector2 screen, float
                                 ToImColor({0.2f, 0.6f, 0.25f, 1}, alpha), 2.0f);
         }
     }
-    if (const Slider* slider = object.GetComponent<Slider>(); slider && slider->IsEnabled()) {
+    if (const Slider* slider = widgets.slider; slider && slider->IsEnabled()) {
         const float midY = (a.y + b.y) * 0.5f;
         const float alpha = slider->IsInteractable() ? 1.0f : 0.5f;
         draw->AddRectFilled(ImVec2(a.x, midY - 3), ImVec2(b.x, midY + 3),
@@ -235,15 +279,15 @@ void UiLayer::DrawObject(const engine::GameObject& object, Vector2 screen, float
         draw->AddCircleFilled(ImVec2(x, midY), std::max(6.0f, rect.height * 0.35f),
                               ToImColor({0.95f, 0.95f, 0.95f, 1}, alpha));
     }
-    if (const Text* text = object.GetComponent<Text>(); text && text->IsEnabled()) {
+    if (const Text* text = widgets.text; text && text->IsEnabled()) {
         AlignedText(draw, m_Font, static_cast<float>(text->GetFontSize()) * scale, rect, screen,
                     text->GetAlignment(), ToImColor(text->GetColor()), VisibleText(*text));
     }
-    if (const InputField* field = object.GetComponent<InputField>();
+    if (const InputField* field = widgets.field;
         field && field->IsEnabled() && m_Focused.Get() == field) {
         draw->AddRect(a, b, ToImColor({0.25f, 0.55f, 0.9f, 1}), 2.0f, 0, 2.0f);
     }
-    if (const auto* list = object.GetComponent<ScrollTextList>(); list && list->IsEnabled()) {
+    if (const auto* list = widgets.list; list && list->IsEnabled()) {
         // Newest at the bottom; the scroll offset moves the view to older lines.
         const float size = 24.0f * scale;
         float y = b.y;
