@@ -59,6 +59,7 @@ void FrameDrawer::Draw() {
     m_DrawList.Build();
     const engine::FrameView frame =
         engine::BuildFrameView(m_Pose, static_cast<float>(width) / static_cast<float>(height));
+    m_DrawList.Cull(frame.projection * frame.view);
     m_Renderer.Render(frame, m_DrawList, width, height);
     m_Ui.Draw({static_cast<float>(width), static_cast<float>(height)}, m_Renderer.Textures(),
               m_ShowTouchControls);

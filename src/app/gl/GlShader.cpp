@@ -1,19 +1,15 @@
 #include "app/gl/GlShader.h"
 
+#include "app/gl/GlContext.h"
+
 #include <vector>
 
 namespace app {
 
 namespace {
-#if defined(PARKOUR_GLES)
-constexpr const char* kHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
-#else
-constexpr const char* kHeader = "#version 330 core\n";
-#endif
-
 GLuint CompileStage(GLenum stage, const char* body, std::string& error) {
     const GLuint shader = glCreateShader(stage);
-    const char* parts[2] = {kHeader, body};
+    const char* parts[2] = {ShaderHeader(), body};
     glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;

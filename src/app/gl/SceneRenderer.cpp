@@ -54,7 +54,7 @@ const GlMesh* SceneRenderer::MeshFor(const engine::DrawBatch& batch) {
     return &it->second.mesh;
 }
 
-void SceneRenderer::Render(const engine::FrameView& frame, const engine::DrawList& list, int width,
+void SceneRenderer::Render(const engine::FrameView& frame, engine::DrawList& list, int width,
                            int height) {
     ++m_Frame;
     m_DrawCalls = 0;
@@ -63,10 +63,19 @@ void SceneRenderer::Render(const engine::FrameView& frame, const engine::DrawLis
     const engine::Color& clear = frame.solidBackground ? frame.background : frame.look.horizonColor;
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    UploadInstances(list);
+    // Opaque shapes first, then the sky only where they left the depth
+    // buffer empty, then the see-through ones over both.
+    DrawBatches(frame, list, false);
     if (!frame.solidBackground) {
         DrawSky(frame);
     }
-    DrawBatches(frame, list);
+    DrawBatches(frame, list, true);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glBindVertexArray(0);
 
     for (auto it = m_CustomMeshes.begin(); it != m_CustomMeshes.end();) {
         it = m_Frame - it->second.lastFrame > kCustomMeshIdleFrames ? m_CustomMeshes.erase(it)
@@ -74,10 +83,40 @@ void SceneRenderer::Render(const engine::FrameView& frame, const engine::DrawLis
     }
 }
 
+void SceneRenderer::UploadInstances(engine::DrawList& list) {
+    const auto& instances = list.Instances();
+    uint32_t first = 0;
+    uint32_t count = 0;
+    const bool changed = list.TakeChanges(first, count);
+    if (instances.empty()) {
+        return;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
+    constexpr size_t kStride = sizeof(engine::DrawInstance);
+    const size_t bytes = instances.size() * kStride;
+    if (bytes > m_InstanceCapacity) {
+        // A new buffer holds nothing yet: all of it goes up.
+        m_InstanceCapacity = bytes + bytes / 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_InstanceCapacity), nullptr,
+                     GL_DYNAMIC_DRAW);
+        first = 0;
+        count = static_cast<uint32_t>(instances.size());
+    } else if (!changed) {
+        return;
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * kStride),
+                    static_cast<GLsizeiptr>(count * kStride), instances.data() + first);
+    m_UploadedInstances += count;
+}
+
 void SceneRenderer::DrawSky(const engine::FrameView& frame) {
     const engine::Matrix4x4 inverse = engine::Matrix4x4::Inverse(frame.projection * frame.view);
-    glDisable(GL_DEPTH_TEST);
+    // The sky lies on the far plane: it fills what the depth buffer kept clear.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
     m_Sky.Use();
     glUniformMatrix4fv(m_Sky.Uniform("uInverseViewProjection"), 1, GL_FALSE, inverse.m);
     glUniform3f(m_Sky.Uniform("uCamera"), frame.cameraPosition.x, frame.cameraPosition.y,
@@ -93,20 +132,17 @@ void SceneRenderer::DrawSky(const engine::FrameView& frame) {
     ++m_DrawCalls;
 }
 
-void SceneRenderer::DrawBatches(const engine::FrameView& frame, const engine::DrawList& list) {
-    const auto& instances = list.Instances();
-    if (instances.empty()) {
+void SceneRenderer::DrawBatches(const engine::FrameView& frame, const engine::DrawList& list,
+                                bool transparent) {
+    const auto& batches = list.Batches();
+    const auto& visible = list.Visible();
+    auto range = visible.begin();
+    while (range != visible.end() && batches[range->batch].transparent != transparent) {
+        ++range;
+    }
+    if (range == visible.end()) {
         return;
     }
-    glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
-    const size_t bytes = instances.size() * sizeof(engine::DrawInstance);
-    if (bytes > m_InstanceCapacity) {
-        m_InstanceCapacity = bytes + bytes / 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_InstanceCapacity), nullptr,
-                     GL_DYNAMIC_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
-
     const engine::Matrix4x4 viewProjection = frame.projection * frame.view;
     const engine::EnvironmentLook& look = frame.look;
     m_Surface.Use();
@@ -130,35 +166,47 @@ void SceneRenderer::DrawBatches(const engine::FrameView& frame, const engine::Dr
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    // Shapes and content meshes are drawn from both sides: content winding
-    // is not guaranteed, and a few thousand boxes cost little either way.
-    glDisable(GL_CULL_FACE);
-    bool blending = false;
-    for (const engine::DrawBatch& batch : list.Batches()) {
-        const GlMesh* mesh = MeshFor(batch);
+    if (transparent) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+    uint32_t current = ~0u;
+    const GlMesh* mesh = nullptr;
+    for (; range != visible.end(); ++range) {
+        const engine::DrawBatch& batch = batches[range->batch];
+        if (batch.transparent != transparent) {
+            continue;
+        }
+        if (range->batch != current) {
+            current = range->batch;
+            mesh = MeshFor(batch);
+            if (mesh == nullptr || mesh->IsEmpty()) {
+                continue;
+            }
+            // The built-in shapes are closed: their inside never shows
+            // through an opaque surface. Content meshes may be open, and
+            // a see-through shape shows its far side.
+            if (batch.shape != engine::MeshShape::Mesh && !batch.transparent) {
+                glEnable(GL_CULL_FACE);
+                glCullFace(GL_BACK);
+                glFrontFace(batch.mirrored == engine::kShapesWindClockwise ? GL_CCW : GL_CW);
+            } else {
+                glDisable(GL_CULL_FACE);
+            }
+            glUniform1i(shapeLocation, static_cast<int>(batch.shape));
+            glBindTexture(GL_TEXTURE_2D, m_Textures.Get(batch.textureId));
+        }
         if (mesh == nullptr || mesh->IsEmpty()) {
             continue;
         }
-        if (batch.transparent != blending) {
-            blending = batch.transparent;
-            if (blending) {
-                glEnable(GL_BLEND);
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                glDepthMask(GL_FALSE);
-            } else {
-                glDisable(GL_BLEND);
-                glDepthMask(GL_TRUE);
-            }
-        }
-        glUniform1i(shapeLocation, static_cast<int>(batch.shape));
-        glBindTexture(GL_TEXTURE_2D, m_Textures.Get(batch.textureId));
-        mesh->BindInstances(m_InstanceBuffer, batch.firstInstance);
-        mesh->DrawInstanced(batch.instanceCount);
+        mesh->BindInstances(m_InstanceBuffer, range->firstInstance);
+        mesh->DrawInstanced(range->instanceCount);
         ++m_DrawCalls;
     }
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    glBindVertexArray(0);
 }
 
 } // namespace app

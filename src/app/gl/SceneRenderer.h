@@ -23,17 +23,22 @@ public:
     // False with a message when the shaders do not build.
     bool Init(std::string& error);
     // Clears the viewport of width x height pixels and draws into it.
-    void Render(const engine::FrameView& frame, const engine::DrawList& list, int width,
-                int height);
+    // Uploads only the instances the list changed since the last call.
+    void Render(const engine::FrameView& frame, engine::DrawList& list, int width, int height);
     // Draw calls of the last Render (sky included).
     int LastDrawCalls() const { return m_DrawCalls; }
+    // Instances sent to the GPU so far (benchmarks).
+    uint64_t UploadedInstances() const { return m_UploadedInstances; }
     // Textures by id, shared with the UI's pictures.
     TextureCache& Textures() { return m_Textures; }
 
 private:
     const GlMesh* MeshFor(const engine::DrawBatch& batch);
     void DrawSky(const engine::FrameView& frame);
-    void DrawBatches(const engine::FrameView& frame, const engine::DrawList& list);
+    void UploadInstances(engine::DrawList& list);
+    // The visible ranges of the opaque or of the see-through batches.
+    void DrawBatches(const engine::FrameView& frame, const engine::DrawList& list,
+                     bool transparent);
 
     GlShader m_Surface;
     GlShader m_Sky;
@@ -49,6 +54,7 @@ private:
     GLuint m_EmptyVao = 0;
     uint64_t m_Frame = 0;
     int m_DrawCalls = 0;
+    uint64_t m_UploadedInstances = 0;
 };
 
 } // namespace app

@@ -23,6 +23,8 @@ struct WindowRunOptions {
     bool fullscreen = false;
     // Touch controls usable with the mouse (the left button is a finger).
     bool touch = false;
+    // An OpenGL ES 3.0 context (what phones draw with) instead of desktop GL.
+    bool gles = false;
     // Written after RunOptions::frames frames, then the game exits. Such a
     // run uses the fixed 1/60 s frame of headless runs, so the picture is
     // the same every time.

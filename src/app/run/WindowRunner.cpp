@@ -4,6 +4,7 @@
 
 #include "app/audio/OpenAlBackend.h"
 #include "app/gl/FrameDrawer.h"
+#include "app/gl/GlContext.h"
 #include "app/gl/SceneRenderer.h"
 #include "app/gl/Screenshot.h"
 #include "app/sdl/ControlNames.h"
@@ -251,10 +252,12 @@ int RunWindowed(const RunOptions& options, const WindowRunOptions& windowOptions
     settings.width = windowOptions.width;
     settings.height = windowOptions.height;
     settings.fullscreen = windowOptions.fullscreen;
+    settings.gles = windowOptions.gles;
     if (!window.Open(settings, error)) {
         LogFormat("{}: running headless", error);
         return kNoWindow;
     }
+    LogFormat("GL: {}", GlVersion());
     SceneRenderer renderer;
     if (!renderer.Init(error)) {
         LogFormat("the renderer cannot start ({}): running headless", error);

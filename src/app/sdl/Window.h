@@ -12,10 +12,13 @@ struct WindowSettings {
     bool fullscreen = false;
     // Not shown on screen (screenshot runs under a virtual display).
     bool hidden = false;
+    // An OpenGL ES 3.0 context through EGL, as on a phone (the phone
+    // build always asks for one).
+    bool gles = false;
 };
 
 // The game's window with its GL context (3.3 core on desktops, GLES 3.0 on
-// phones). Resizable; the drawable size is read each frame.
+// phones and with WindowSettings::gles). Resizable; the drawable size is read each frame.
 class Window {
 public:
     Window() = default;

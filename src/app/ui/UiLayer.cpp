@@ -1,9 +1,9 @@
 #include "app/ui/UiLayer.h"
 
 #include "app/gl/GlApi.h"
+#include "app/gl/GlContext.h"
 #include "app/gl/TextureCache.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/scene/ContentPaths.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -22,7 +22,8 @@
 #include <imgui_impl_sdl.h>
 
 #include <algorithm>
-#include <filesystem>
+#include <type_traits>
+#include <typeinfo>
 
 namespace app {
 
@@ -30,36 +31,52 @@ using engine::Vector2;
 using engine::ui::Rect;
 
 namespace {
-constexpr const char* kFontPaths[] = {
+// WenQuanYi Micro Hei covers Chinese, Latin and Cyrillic.
+const std::vector<std::string> kFontPaths = {
     "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
     "/usr/share/fonts/wqy-microhei/wqy-microhei.ttc",
 };
 constexpr size_t kLogLinesKept = 300;
 
-// Glyphs the atlas holds: Latin, Cyrillic, common simplified Chinese, and
-// every character of the string tables, so each language's texts render.
-const ImWchar* GlyphRanges() {
-    static ImVector<ImWchar> ranges;
-    if (!ranges.empty()) {
-        return ranges.Data;
+// The widget components of one object in a single pass over its list:
+// seven GetComponent searches, each a dynamic_cast per component, cost
+// more than drawing the object. The widget types are final, so the exact
+// type is the test.
+struct Widgets {
+    const engine::ui::Button* button = nullptr;
+    const engine::ui::Image* image = nullptr;
+    const engine::ui::Toggle* toggle = nullptr;
+    const engine::ui::Slider* slider = nullptr;
+    const engine::ui::Text* text = nullptr;
+    const engine::ui::InputField* field = nullptr;
+    const engine::ui::ScrollTextList* list = nullptr;
+};
+
+template <typename T>
+void Take(const engine::Component* c, const std::type_info& type, const T*& out) {
+    static_assert(std::is_final_v<T>, "an exact type test needs a final widget type");
+    if (out == nullptr && type == typeid(T)) {
+        out = static_cast<const T*>(c);
     }
-    ImFontGlyphRangesBuilder builder;
-    const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
-    builder.AddRanges(const_cast<ImFontAtlas&>(atlas).GetGlyphRangesDefault());
-    builder.AddRanges(const_cast<ImFontAtlas&>(atlas).GetGlyphRangesCyrillic());
-    builder.AddRanges(const_cast<ImFontAtlas&>(atlas).GetGlyphRangesChineseSimplifiedCommon());
-    builder.AddText("开始跑酷#0123456789");
-    std::error_code ec;
-    const std::string tables = engine::ContentPaths::Resolve("Localization");
-    for (const auto& entry : std::filesystem::directory_iterator(tables, ec)) {
-        std::string text;
-        if (entry.path().extension() == ".csv" &&
-            engine::ReadTextFile(entry.path().string(), text)) {
-            builder.AddText(text.c_str(), text.c_str() + text.size());
+}
+
+Widgets FindWidgets(const engine::GameObject& object) {
+    Widgets w;
+    for (const auto& owned : object.Components()) {
+        const engine::Component* c = owned.get();
+        if (c->IsDestroyRequested()) {
+            continue;
         }
+        const std::type_info& type = typeid(*c);
+        Take(c, type, w.button);
+        Take(c, type, w.image);
+        Take(c, type, w.toggle);
+        Take(c, type, w.slider);
+        Take(c, type, w.text);
+        Take(c, type, w.field);
+        Take(c, type, w.list);
     }
-    builder.BuildRanges(&ranges);
-    return ranges.Data;
+    return w;
 }
 
 ImU32 ToImColor(const engine::Color& c, float alphaScale = 1.0f) {
@@ -111,34 +128,25 @@ bool UiLayer::Init(SDL_Window* window, void* glContext, std::string& error) {
     io.IniFilename = nullptr; // no imgui.ini beside the game
     io.LogFilename = nullptr;
     ImGui::StyleColorsDark();
-    for (const char* path : kFontPaths) {
-        if (std::filesystem::exists(path)) {
-            m_Font = io.Fonts->AddFontFromFileTTF(path, m_FontPixels, nullptr, GlyphRanges());
-            if (m_Font != nullptr) {
-                break;
-            }
-        }
-    }
-    if (m_Font == nullptr) {
-        engine::Debug::Log("no CJK font (fonts-wqy-microhei): Chinese texts will not show");
-        m_Font = io.Fonts->AddFontDefault();
-    }
     if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext)) {
         error = "the UI cannot use the window";
         ImGui::DestroyContext();
         return false;
     }
-#if defined(PARKOUR_GLES)
-    const char* glslVersion = "#version 300 es";
-#else
-    const char* glslVersion = "#version 330 core";
-#endif
+    const char* glslVersion = IsGlesContext() ? "#version 300 es" : "#version 330 core";
     if (!ImGui_ImplOpenGL3_Init(glslVersion)) {
         error = "the UI cannot draw with this GL context";
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();
         return false;
     }
+    // The backend's own font texture would be a full RGBA copy: let it
+    // make its shaders with the tiny default font, then drop that for the
+    // alpha-only atlas of the glyphs in use.
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    m_Fonts.Init(kFontPaths, m_FontPixels);
+    m_Font = m_Fonts.Font();
     m_Ready = true;
     return true;
 }
@@ -147,6 +155,7 @@ void UiLayer::Shutdown() {
     if (!m_Ready) {
         return;
     }
+    m_Fonts.Release();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
@@ -159,16 +168,24 @@ const std::string& UiLayer::VisibleText(const engine::Component& component) {
     if (cached.version != text.GetVersion() + 1) {
         cached.visible = text.GetVisibleText();
         cached.version = text.GetVersion() + 1;
+        m_Fonts.Note(cached.visible);
     }
     return cached.visible;
 }
 
 void UiLayer::CollectCanvases() {
-    m_Canvases.clear();
-    engine::GameObject::FindObjectsOfType<engine::ui::Canvas>(m_Canvases);
-    std::stable_sort(m_Canvases.begin(), m_Canvases.end(), [](const auto* a, const auto* b) {
-        return a->GetSortingOrder() < b->GetSortingOrder();
-    });
+    // Canvases register themselves when they become active; sorting a
+    // handful by order (insertion: stable, no allocation) is all that is left.
+    const auto& enabled = engine::ui::Canvas::Enabled();
+    m_Canvases.assign(enabled.begin(), enabled.end());
+    for (size_t i = 1; i < m_Canvases.size(); ++i) {
+        engine::ui::Canvas* canvas = m_Canvases[i];
+        size_t j = i;
+        for (; j > 0 && m_Canvases[j - 1]->GetSortingOrder() > canvas->GetSortingOrder(); --j) {
+            m_Canvases[j] = m_Canvases[j - 1];
+        }
+        m_Canvases[j] = canvas;
+    }
 }
 
 // ---- drawing --------------------------------------------------------------
@@ -177,6 +194,19 @@ void UiLayer::Draw(Vector2 screen, TextureCache& textures, bool showTouchControl
     if (!m_Ready) {
         return;
     }
+    PullLogLines();
+    BuildFrame(screen, textures, showTouchControls);
+    if (m_Fonts.NeedsRebuild()) {
+        // A text brought glyphs the atlas lacks: grow it and lay the frame
+        // out again, so that no frame shows a missing glyph.
+        m_Fonts.Rebuild();
+        m_Font = m_Fonts.Font();
+        BuildFrame(screen, textures, showTouchControls);
+    }
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void UiLayer::BuildFrame(Vector2 screen, TextureCache& textures, bool showTouchControls) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
@@ -194,12 +224,10 @@ void UiLayer::Draw(Vector2 screen, TextureCache& textures, bool showTouchControl
         DrawTouchControls(screen);
     }
     DrawOpenList(screen);
-    PullLogLines();
     if (m_ShowLog) {
         DrawDeveloperOverlay();
     }
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
 void UiLayer::DrawObject(const engine::GameObject& object, Vector2 screen, float scale,
@@ -212,11 +240,12 @@ void UiLayer::DrawObject(const engine::GameObject& object, Vector2 screen, float
     const Rect rect = ComputeScreenRect(object, screen);
     const ImVec2 a = TopLeft(rect, screen);
     const ImVec2 b = BottomRight(rect, screen);
-    const Button* button = object.GetComponent<Button>();
+    const Widgets widgets = FindWidgets(object);
+    const Button* button = widgets.button;
     const engine::Color tint =
         button != nullptr && button->IsEnabled() ? button->GetTint() : engine::Color::White();
 
-    if (const Image* image = object.GetComponent<Image>(); image && image->IsEnabled()) {
+    if (const Image* image = widgets.image; image && image->IsEnabled()) {
         const engine::Color color = Multiply(image->GetColor(), tint);
         if (image->GetSprite().empty()) {
             draw->AddRectFilled(a, b, ToImColor(color));
@@ -226,7 +255,7 @@ void UiLayer::DrawObject(const engine::GameObject& object, Vector2 screen, float
                            ImVec2(0, 0), ImVec2(1, 1), ToImColor(color));
         }
     }
-    if (const Toggle* toggle = object.GetComponent<Toggle>(); toggle && toggle->IsEnabled()) {
+    if (const Toggle* toggle = widgets.toggle; toggle && toggle->IsEnabled()) {
         const float side = std::min(rect.height, rect.width);
         const ImVec2 boxMin(a.x, a.y + (rect.height - side) * 0.5f);
         const ImVec2 boxMax(boxMin.x + side, boxMin.y + side);
@@ -239,7 +268,7 @@ void UiLayer::DrawObject(const engine::GameObject& object, Vector2 screen, float
                                 ToImColor({0.2f, 0.6f, 0.25f, 1}, alpha), 2.0f);
         }
     }
-    if (const Slider* slider = object.GetComponent<Slider>(); slider && slider->IsEnabled()) {
+    if (const Slider* slider = widgets.slider; slider && slider->IsEnabled()) {
         const float midY = (a.y + b.y) * 0.5f;
         const float alpha = slider->IsInteractable() ? 1.0f : 0.5f;
         draw->AddRectFilled(ImVec2(a.x, midY - 3), ImVec2(b.x, midY + 3),
@@ -250,15 +279,15 @@ void UiLayer::DrawObject(const engine::GameObject& object, Vector2 screen, float
         draw->AddCircleFilled(ImVec2(x, midY), std::max(6.0f, rect.height * 0.35f),
                               ToImColor({0.95f, 0.95f, 0.95f, 1}, alpha));
     }
-    if (const Text* text = object.GetComponent<Text>(); text && text->IsEnabled()) {
+    if (const Text* text = widgets.text; text && text->IsEnabled()) {
         AlignedText(draw, m_Font, static_cast<float>(text->GetFontSize()) * scale, rect, screen,
                     text->GetAlignment(), ToImColor(text->GetColor()), VisibleText(*text));
     }
-    if (const InputField* field = object.GetComponent<InputField>();
+    if (const InputField* field = widgets.field;
         field && field->IsEnabled() && m_Focused.Get() == field) {
         draw->AddRect(a, b, ToImColor({0.25f, 0.55f, 0.9f, 1}), 2.0f, 0, 2.0f);
     }
-    if (const auto* list = object.GetComponent<ScrollTextList>(); list && list->IsEnabled()) {
+    if (const auto* list = widgets.list; list && list->IsEnabled()) {
         // Newest at the bottom; the scroll offset moves the view to older lines.
         const float size = 24.0f * scale;
         float y = b.y;
@@ -267,6 +296,7 @@ void UiLayer::DrawObject(const engine::GameObject& object, Vector2 screen, float
         draw->PushClipRect(a, b, true);
         for (int i = newest; i >= 0 && y > a.y; --i) {
             const std::string& line = lines[static_cast<size_t>(i)];
+            m_Fonts.Note(line);
             const ImVec2 extent = m_Font->CalcTextSizeA(size, FLT_MAX, rect.width, line.c_str(),
                                                         line.c_str() + line.size());
             y -= extent.y;
@@ -301,6 +331,7 @@ void UiLayer::DrawOpenList(Vector2 screen) {
         draw->AddRectFilled(a, BottomRight(row, screen),
                             i == chosen ? IM_COL32(70, 110, 170, 240) : IM_COL32(40, 40, 44, 240));
         const std::string& entry = entries[static_cast<size_t>(i)];
+        m_Fonts.Note(entry);
         draw->AddText(m_Font, size, ImVec2(a.x + 8, a.y + (m_Open.rowHeight - size) * 0.5f),
                       IM_COL32(240, 240, 240, 255), entry.c_str(), entry.c_str() + entry.size());
     }
@@ -337,6 +368,7 @@ void UiLayer::DrawTouchControls(Vector2 screen) {
             draw->AddCircleFilled(centre, radius, fill, 40);
             draw->AddCircle(centre, radius, IM_COL32(255, 255, 255, 140), 40, 2.0f);
             if (const std::string& label = button->ShownLabel(); !label.empty()) {
+                m_Fonts.Note(label);
                 const float size = radius * 0.6f;
                 const ImVec2 extent = m_Font->CalcTextSizeA(size, FLT_MAX, 0, label.c_str());
                 draw->AddText(m_Font, size,
@@ -356,6 +388,7 @@ void UiLayer::PullLogLines() {
         return;
     }
     for (const std::string& line : m_LogCapture.Lines()) {
+        m_Fonts.Note(line);
         m_LogLines.push_back(line);
     }
     m_LogCapture.Clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ui/FontAtlas.h"
 #include "engine/core/Log.h"
 #include "engine/math/Vector2.h"
 #include "engine/scene/Handle.h"
@@ -71,6 +72,8 @@ private:
         int count = 0;
     };
 
+    // One ImGui frame of every canvas, NewFrame to Render.
+    void BuildFrame(engine::Vector2 screen, TextureCache& textures, bool showTouchControls);
     void CollectCanvases();
     void DrawObject(const engine::GameObject& object, engine::Vector2 screen, float scale,
                     TextureCache& textures);
@@ -90,7 +93,8 @@ private:
     void Focus(engine::Component* field);
 
     bool m_Ready = false;
-    ImFont* m_Font = nullptr;
+    FontAtlas m_Fonts;
+    ImFont* m_Font = nullptr; // m_Fonts' font, renewed when it grows
     float m_FontPixels = 32.0f;
     std::vector<engine::ui::Canvas*> m_Canvases; // reused each frame
     std::vector<framework::TouchControl*> m_TouchControls;

@@ -19,6 +19,11 @@ struct MeshData {
     std::vector<uint32_t> indices; // three per triangle, counter-clockwise from outside
 };
 
+// How the outside of a built-in shape winds once drawn through Matrix4x4's
+// view and perspective: counter-clockwise in GL's window coordinates. The renderer
+// culls back faces with it (a mirrored instance winds the other way).
+inline constexpr bool kShapesWindClockwise = false;
+
 // The unit shapes of MeshShape (see MeshRenderer.h).
 MeshData BuildBoxMesh();
 MeshData BuildSphereMesh(int segments, int rings);

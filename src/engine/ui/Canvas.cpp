@@ -2,9 +2,17 @@
 
 #include "engine/reflect/TypeRegistry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine::ui {
+
+namespace {
+std::vector<Canvas*>& EnabledList() {
+    static std::vector<Canvas*> list;
+    return list;
+}
+} // namespace
 
 float CanvasScaleFactor(Vector2 referenceResolution, float matchWidthOrHeight, Vector2 screenSize) {
     if (!(referenceResolution.x > 0 && referenceResolution.y > 0 && screenSize.x > 0 &&
@@ -21,6 +29,19 @@ float CanvasScaleFactor(Vector2 referenceResolution, float matchWidthOrHeight, V
 
 float Canvas::ScaleFactor(Vector2 screenSize) const {
     return CanvasScaleFactor(m_ReferenceResolution, m_MatchWidthOrHeight, screenSize);
+}
+
+const std::vector<Canvas*>& Canvas::Enabled() {
+    return EnabledList();
+}
+
+void Canvas::OnEnable() {
+    EnabledList().push_back(this);
+}
+
+void Canvas::OnDisable() {
+    // Erase, not swap: canvases of the same order keep theirs.
+    std::erase(EnabledList(), this);
 }
 
 void Canvas::Reflect(reflect::TypeBuilder<Canvas>& type) {

@@ -3,6 +3,8 @@
 #include "engine/math/Vector2.h"
 #include "engine/scene/Component.h"
 
+#include <vector>
+
 namespace engine::ui {
 
 // The root of a tree of widgets. Layout is written for referenceResolution
@@ -26,7 +28,14 @@ public:
 
     static void Reflect(reflect::TypeBuilder<Canvas>& type);
 
+    // Every enabled canvas on an active object, in the order they became
+    // active (the UI draws from it instead of searching the scene).
+    static const std::vector<Canvas*>& Enabled();
+
 private:
+    void OnEnable() override;
+    void OnDisable() override;
+
     Vector2 m_ReferenceResolution{1920, 1080};
     float m_MatchWidthOrHeight = 0.5f;
     int m_SortingOrder = 0;

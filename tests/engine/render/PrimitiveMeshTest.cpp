@@ -1,5 +1,8 @@
 #include "engine/render/PrimitiveMesh.h"
 
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Quaternion.h"
+
 #include "support/CaseName.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +61,44 @@ TEST_P(ShapeTest, FillsItsUnitBoundsWithConsistentOutwardTriangles) {
         EXPECT_GT(Vector3::Dot(a, n), 0.0f) << "triangle " << i / 3;
     }
     EXPECT_LT(degenerate, static_cast<int>(mesh.indices.size() / 6));
+}
+
+// Back-face culling keeps the faces that wind as kShapesWindClockwise says
+// once projected: every face turned to the camera must wind that way, from
+// any side.
+TEST_P(ShapeTest, FacesTurnedToTheCameraWindAsTheRendererCulls) {
+    const MeshData mesh = GetParam().build();
+    struct Eye {
+        Vector3 position;
+        engine::Quaternion rotation;
+    };
+    const Eye eyes[] = {{{0, 0, -4}, engine::Quaternion::Identity()},
+                        {{4, 0.5f, 0}, engine::Quaternion::Euler(0, -90, 0)},
+                        {{0, 4, 0}, engine::Quaternion::Euler(90, 0, 0)},
+                        {{-2, -3, 2}, engine::Quaternion::LookRotation({2, 3, -2}, Vector3::Up())}};
+    for (const Eye& eye : eyes) {
+        const engine::Matrix4x4 viewProjection =
+            engine::Matrix4x4::Perspective(60, 1, 0.1f, 100) *
+            engine::Matrix4x4::ViewFromPose(eye.position, eye.rotation);
+        int facing = 0;
+        for (size_t i = 0; i < mesh.indices.size(); i += 3) {
+            const Vector3 a = viewProjection.MultiplyPoint(At(mesh, mesh.indices[i]));
+            const Vector3 b = viewProjection.MultiplyPoint(At(mesh, mesh.indices[i + 1]));
+            const Vector3 c = viewProjection.MultiplyPoint(At(mesh, mesh.indices[i + 2]));
+            const Vector3 pa = At(mesh, mesh.indices[i]);
+            // The flat triangle's outward normal (the test above: against the winding).
+            const Vector3 outward = Vector3::Cross(At(mesh, mesh.indices[i + 2]) - pa,
+                                                   At(mesh, mesh.indices[i + 1]) - pa);
+            const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+            if (Vector3::Dot(outward.Normalized(), (eye.position - pa).Normalized()) < 0.05f ||
+                std::fabs(area) < 1e-6f) {
+                continue; // turned away, edge-on or degenerate
+            }
+            ++facing;
+            EXPECT_EQ(area < 0.0f, engine::kShapesWindClockwise) << "triangle " << i / 3;
+        }
+        EXPECT_GT(facing, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
