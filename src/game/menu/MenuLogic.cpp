@@ -174,9 +174,8 @@ void MenuLogic::OpenMaps() {
 }
 
 void MenuLogic::ShowModeButton() {
-    if (engine::GameObject* button = freeRunBtn.Get(); button != nullptr && !button->ActiveSelf()) {
-        SetShown(freeRunBtn, true);
-    }
+    // Shown, or turned back while its close animation still plays.
+    SetShown(freeRunBtn, true);
 }
 
 void MenuLogic::UpdatePlayButtons() {
@@ -273,6 +272,9 @@ engine::Sequence MenuLogic::TipSequence() {
 }
 
 void MenuLogic::LoadScene() {
+    if (loading) {
+        return; // a second press while the first load runs
+    }
     LoadingScreen* screen = loadingScreen.Get();
     if (!SceneInBuild(loadlevel)) {
         // A card whose level is not made yet: say so instead of loading.

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/UiTween.h"
 
 namespace menu_test {
 namespace {
@@ -308,6 +309,33 @@ TEST_F(MenuFixture, OnlineUnlockStoresItsKey) {
     EXPECT_EQ(PlayerPrefs::GetInt("MP_Tab"), 1);
     EXPECT_TRUE(Shown(menu->mpButton));
     EXPECT_FALSE(Shown(menu->mpRewardBtn));
+}
+
+} // namespace
+} // namespace menu_test
+
+namespace menu_test {
+namespace {
+
+// Back to card 4 and straight on to card 5 again while the mode button is
+// still shrinking away: it turns back and stays.
+TEST_F(MenuFixture, TheModeButtonComesBackWhileItsCloseAnimationPlays) {
+    PlayerPrefs::SetInt("ShowComics", 1);
+    BuildMenu();
+    menu->freeRunBtn->AddComponent<engine::ui::UiTween>()->SetDuration(0.5f);
+    Frames(1);
+    for (int i = 0; i < 4; ++i) {
+        menu->MoveLeft();
+    }
+    Frames(40);
+    ASSERT_TRUE(Shown(menu->freeRunBtn));
+    menu->MoveRight();
+    Frames(5);
+    menu->MoveLeft();
+    Frames(60);
+    EXPECT_EQ(menu->currentState, 5);
+    EXPECT_TRUE(Shown(menu->freeRunBtn));
+    EXPECT_NEAR(menu->freeRunBtn->GetTransform()->GetLocalScale().x, 1.0f, 1e-4f);
 }
 
 } // namespace
