@@ -236,7 +236,8 @@ def menu():
         times_panel(),
         obj("FreeRunText", [rect((0.5, 0), pos=(0, 225), size=(900, 70))] +
             text("menu_free_run", 44, color=[0.5, 0.9, 1, 1]), active=False),
-        button("Play", (0, 120), (420, 120), "menu_play", [("/Menu", "LoadScene")],
+        button("Play", (0, 120), (420, 120), "menu_play",
+               [("/Menu", "LoadScene"), ("/Menu", "HideBtn")],
                color=(0.2, 0.5, 0.25, 1), anchor=(0.5, 0), label_size=48),
         button("Reward", (0, 120), (520, 120), "menu_watch_unlock", [("/Menu", "ShowReward")],
                color=(0.55, 0.4, 0.1, 1), anchor=(0.5, 0), active=False),
