@@ -3,7 +3,7 @@
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
 JOBS       ?= $(shell nproc)
-RUN_ARGS   ?= --scene intro
+RUN_ARGS   ?=
 
 .PHONY: run test deps build test-sanitize build-sanitize format format-check check-layers bench clean
 

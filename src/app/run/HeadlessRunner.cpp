@@ -1,6 +1,7 @@
 #include "app/run/HeadlessRunner.h"
 
 #include "app/run/GameSession.h"
+#include "engine/ui/UiPointer.h"
 
 namespace app {
 
@@ -15,7 +16,15 @@ public:
         deltaSeconds = kHeadlessFrameSeconds;
         return true;
     }
-    bool FrameDone(bool) override { return true; }
+    bool FrameDone(bool) override {
+        // The timeline's pointer presses the widgets under it, as a finger would.
+        m_Presses.Update(engine::Input::GetPointerPosition(), engine::Input::GetPointer(),
+                         {kHeadlessScreenWidth, kHeadlessScreenHeight});
+        return true;
+    }
+
+private:
+    engine::ui::PointerPresses m_Presses;
 };
 } // namespace
 

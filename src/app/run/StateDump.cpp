@@ -6,9 +6,36 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Canvas.h"
 #include "framework/PlayerEventHub.h"
 
 namespace app {
+namespace {
+
+// Every object under an active canvas, by path, with its own active flag,
+// so a scenario can tell which panel shows.
+void ListObjects(const engine::GameObject& object, nlohmann::json& out) {
+    out.push_back({{"path", object.GetPath()},
+                   {"active", object.ActiveSelf()},
+                   {"shown", object.ActiveInHierarchy()}});
+    for (const engine::Transform* child : object.GetTransform()->Children()) {
+        ListObjects(*child->GetGameObject(), out);
+    }
+}
+
+nlohmann::json CanvasDump() {
+    std::vector<engine::ui::Canvas*> canvases;
+    engine::GameObject::FindObjectsOfType<engine::ui::Canvas>(canvases);
+    nlohmann::json list = nlohmann::json::array();
+    for (const engine::ui::Canvas* canvas : canvases) {
+        nlohmann::json objects = nlohmann::json::array();
+        ListObjects(*canvas->GetGameObject(), objects);
+        list.push_back({{"canvas", canvas->GetGameObject()->GetPath()}, {"objects", objects}});
+    }
+    return list;
+}
+
+} // namespace
 
 nlohmann::json BuildStateDump(const std::vector<std::string>& logLines) {
     nlohmann::json dump;
@@ -47,6 +74,7 @@ nlohmann::json BuildStateDump(const std::vector<std::string>& logLines) {
     } else {
         dump["player"] = nullptr;
     }
+    dump["canvases"] = CanvasDump();
     dump["log"] = logLines;
     return dump;
 }

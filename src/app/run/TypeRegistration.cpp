@@ -9,6 +9,7 @@
 #include "engine/ui/UiTypes.h"
 #include "framework/FrameworkTypes.h"
 #include "game/level/LevelTypes.h"
+#include "game/menu/MenuTypes.h"
 #include "game/parkour/ParkourTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/services/AdManager.h"
@@ -26,6 +27,7 @@ void RegisterAllTypes() {
     framework::RegisterFrameworkTypes();
     game::RegisterParkourTypes();
     game::RegisterLevelTypes();
+    game::RegisterMenuTypes();
     game::RegisterPlayerTypes();
     game::RegisterServiceTypes();
     platform::RegisterPlatformTypes();

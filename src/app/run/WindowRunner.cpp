@@ -18,6 +18,7 @@
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
+#include "engine/ui/UiPointer.h"
 #include "framework/GlobalPause.h"
 #include "game/level/GameMode.h"
 
@@ -74,6 +75,8 @@ private:
     bool m_PointerReleased = false;
     int m_AppliedVSync = -1;
     bool m_VSyncWorks = false;
+    bool m_HasTimeline = false;
+    engine::ui::PointerPresses m_ScriptedPresses;
 };
 
 void WindowFrames::OnSessionOpen() {
@@ -92,6 +95,7 @@ void WindowFrames::Attach(GameSystems& systems, engine::InputSource& timeline, b
     if (hasTimeline) {
         systems.input.AddSource(&timeline);
     }
+    m_HasTimeline = hasTimeline;
     const bool touchScreen = m_Options.touch || SDL_GetNumTouchDevices() > 0;
     m_Drawer.emplace(m_Window, m_Renderer, m_Ui, touchScreen);
     systems.runtime.AddSystem(&*m_Drawer);
@@ -117,6 +121,14 @@ bool WindowFrames::NextFrame(double& deltaSeconds) {
 }
 
 bool WindowFrames::FrameDone(bool lastFrame) {
+    if (m_HasTimeline) {
+        // A timeline's pointer presses widgets, as in headless runs.
+        int w = 0;
+        int h = 0;
+        m_Window.DrawableSize(w, h);
+        m_ScriptedPresses.Update(engine::Input::GetPointerPosition(), engine::Input::GetPointer(),
+                                 {static_cast<float>(w), static_cast<float>(h)});
+    }
     bool written = true;
     if (m_ScreenshotRun && lastFrame) {
         int w = 0;
@@ -198,6 +210,7 @@ bool WindowFrames::PumpEvents() {
             break;
         }
         if (m_Ui.HandleEvent(event, screen)) {
+            m_Devices->TrackPointer(event, screen);
             continue;
         }
         if (event.type == SDL_MOUSEBUTTONDOWN && m_PointerReleased) {

@@ -54,6 +54,46 @@ void SdlDevices::OpenController(int deviceIndex) {
     }
 }
 
+void SdlDevices::TrackPointer(const SDL_Event& event, engine::Vector2 screen) {
+    switch (event.type) {
+    case SDL_MOUSEMOTION:
+        if (event.motion.which != SDL_TOUCH_MOUSEID && !m_Captured) {
+            const engine::Vector2 p = FromTop(static_cast<float>(event.motion.x),
+                                              static_cast<float>(event.motion.y), screen);
+            m_Keyboard.SetPointer(p.x, p.y, m_MouseDown);
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+            m_MouseDown = event.type == SDL_MOUSEBUTTONDOWN;
+            const engine::Vector2 p = FromTop(static_cast<float>(event.button.x),
+                                              static_cast<float>(event.button.y), screen);
+            m_Keyboard.SetPointer(p.x, p.y, m_MouseDown);
+        }
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        if (event.type == SDL_FINGERDOWN && m_PointerFinger < 0) {
+            m_PointerFinger = event.tfinger.fingerId;
+        }
+        if (event.tfinger.fingerId != m_PointerFinger) {
+            break;
+        }
+        const bool down = event.type != SDL_FINGERUP;
+        m_Keyboard.SetPointer(event.tfinger.x * screen.x, (1.0f - event.tfinger.y) * screen.y,
+                              down);
+        if (!down) {
+            m_PointerFinger = -1;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 void SdlDevices::SetPointerCaptured(bool captured) {
     if (captured == m_Captured) {
         return;
@@ -129,6 +169,7 @@ void SdlDevices::HandleEvent(const SDL_Event& event, engine::Vector2 screen) {
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
         const engine::Vector2 p{event.tfinger.x * screen.x, (1.0f - event.tfinger.y) * screen.y};
+        TrackPointer(event, screen);
         if (event.type == SDL_FINGERDOWN) {
             FingerDown(event.tfinger.fingerId, p, screen);
         } else if (event.type == SDL_FINGERMOTION) {

@@ -33,6 +33,10 @@ public:
 
     // One SDL event; windowSize is the window's size in pixels.
     void HandleEvent(const SDL_Event& event, engine::Vector2 windowSize);
+    // Keeps the game's pointer (left mouse button, first finger) up to date
+    // for an event the UI took, so a swipe that starts on a widget still
+    // reaches the game. Touches no control and no button.
+    void TrackPointer(const SDL_Event& event, engine::Vector2 windowSize);
     // Captured: the pointer is hidden and its motion turns the view.
     void SetPointerCaptured(bool captured);
     bool IsPointerCaptured() const { return m_Captured; }
@@ -61,6 +65,7 @@ private:
     bool m_TouchEmulation = false;
     bool m_Captured = false;
     bool m_MouseDown = false;
+    SDL_FingerID m_PointerFinger = -1; // the finger that is the pointer
 };
 
 } // namespace app

@@ -11,6 +11,10 @@ inline constexpr int kFirstTimedScene = 5;
 // level (the scenes between are not levels), any other scene n to n + 1.
 int NextSceneIndex(int current);
 
+// True when the build list names a scene at buildIndex and its file exists:
+// a scene change to anything else would leave the player waiting.
+bool SceneInBuild(int buildIndex);
+
 // Requests a reload of the active scene (by build index, or by name when
 // it was loaded from outside the build list).
 void ReloadActiveScene();

@@ -1,5 +1,6 @@
 #include "game/level/PauseMenu.h"
 
+#include "engine/core/Log.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/HandleCodec.h"
 #include "engine/scene/Scene.h"
@@ -73,8 +74,15 @@ void PauseMenu::ToggleMenu() {
 
 void PauseMenu::NextLevel() {
     Show(LoadScreen);
-    engine::SceneManager::LoadScene(
-        NextSceneIndex(engine::SceneManager::GetActiveScene().GetBuildIndex()));
+    const int next = NextSceneIndex(engine::SceneManager::GetActiveScene().GetBuildIndex());
+    // Until every level is made, the last one leads back to the menu rather
+    // than to a scene that does not exist.
+    if (SceneInBuild(next)) {
+        engine::SceneManager::LoadScene(next);
+    } else {
+        engine::Debug::LogFormat("scene {} is not in the build yet: back to the menu", next);
+        engine::SceneManager::LoadScene(kMenuScene);
+    }
     framework::GlobalPause::Set(false);
 }
 

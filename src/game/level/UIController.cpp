@@ -202,6 +202,8 @@ void UIController::FreeRunEnd() {
     stop = true;
     SetShown(controlWindow, false);
     SetShown(endGameWindow, true);
+    // A free run leads to its timed run, never to the next level.
+    SetShown(nextButton, false);
 }
 
 void UIController::ShowUI() {

@@ -17,6 +17,8 @@ void AdManager::countRestart() {}
 void AdManager::showTrain() {}
 void AdManager::ShowRewardDie() {}
 void AdManager::ShowReward(UIController*) {}
+void AdManager::ShowRewardUnlockLevel(int) {}
+void AdManager::MultiplayerReward() {}
 
 void RegisterServiceTypes() {
     engine::RegisterComponent<AdManager>();

@@ -35,6 +35,10 @@ public:
     void ShowRewardDie();
     // The results window's extra star; its completion calls back into cn.
     void ShowReward(UIController* cn);
+    // The menu's reward button for a reward-locked card (3 or 4).
+    void ShowRewardUnlockLevel(int level);
+    // The menu's multiplayer unlock button.
+    void MultiplayerReward();
 };
 
 // Registers the service components.

@@ -158,6 +158,7 @@ TEST_F(GameManagerTest, FreeRunFinishStoresOnlyTheFreeRunFlag) {
     EXPECT_TRUE(log.Contains("IT'S TUTORIAL"));
     EXPECT_FALSE(timers->ActiveSelf());
     EXPECT_TRUE(timedRunButton->ActiveSelf());
+    EXPECT_FALSE(nextButton->ActiveSelf()) << "a free run offers its timed run, not the next level";
     EXPECT_TRUE(endWindow->ActiveSelf());
     EXPECT_FALSE(controlWindow->ActiveSelf());
     EXPECT_TRUE(hud->stop);

@@ -1,0 +1,333 @@
+#!/usr/bin/env python3
+"""Writes the main menu scene (content/scenes/menu.json) and the card slide
+clips (content/animations/*.json). The menu is 16 cards and a few panels;
+laying them out by hand would repeat the same card 16 times.
+Run from the repository root: python3 scripts/make-menu-scene.py
+"""
+import json
+import pathlib
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+WHITE = [1, 1, 1, 1]
+
+# Card n loads build index n. (level key, caption key, picture, star list,
+# the three star time limits shown when the card is centred).
+CARDS = [
+    ("Intro", "card_intro", "card-intro", "intoStars", ["", "", ""]),
+    ("Area", "card_area", "", "areaStars", ["", "", ""]),
+    ("Zone", "card_zone", "", "zoneStars", ["", "", ""]),
+    ("Towers", "card_towers", "", "towersStar", ["", "", ""]),
+    ("Roof", "card_roof", "card-level1", "l1stars", ["1:59", "3:00", "3:01+"]),
+    ("Office", "card_office", "", "officeStars", ["1:59", "2:59", "3:00+"]),
+    ("SunSet", "card_sunset", "", "sunsetStars", ["1:50", "2:40", "2:41+"]),
+    ("Streets", "card_streets", "", "streetStars", ["1:40", "1:59", "2:00+"]),
+    ("Chamber", "card_chamber", "", "chamberStars", ["1:20", "1:40", "1:41+"]),
+    ("Storage", "card_storage", "", "storageStars", ["3:00", "3:40", "4:00+"]),
+    ("Streets2", "card_streets2", "", "street2Stars", ["1:59", "2:30", "2:40+"]),
+    ("Parking", "card_parking", "", "parkingStars", ["1:45", "2:19", "2:20+"]),
+    ("Sky", "card_sky", "", "skySkaperStars", ["1:20", "1:59", "2:20+"]),
+    ("Constract", "card_constract", "", "constructionStars", ["0:59", "1:35", "2:00+"]),
+    ("Escape", "card_escape", "", "escapeStars", ["0:59", "2:59", "3:00+"]),
+    ("Delivery", "card_delivery", "", "deliveryStars", ["2:00+", "1:30", "1:29"]),
+]
+CARD_COLORS = [
+    [0.23, 0.42, 0.62], [0.45, 0.36, 0.25], [0.30, 0.45, 0.30], [0.40, 0.30, 0.48],
+    [0.62, 0.40, 0.22], [0.28, 0.35, 0.45], [0.66, 0.36, 0.30], [0.35, 0.35, 0.38],
+]
+# Place of a card by state: x in reference units and scale.
+PLACES = {1: (-1400, 0.6), 2: (-600, 0.75), 3: (0, 1.0), 4: (600, 0.75), 5: (1400, 0.6)}
+CLIPS = {
+    "backright": (5, 4), "rightup": (4, 3), "a": (3, 2), "backleft": (2, 1),
+    "leftreturn": (1, 2), "leftup": (2, 3), "goright": (3, 4), "righthide": (4, 5),
+}
+CLIP_SECONDS = 0.3
+CARD_Y = 70
+LANGUAGES = [
+    ("English", "English"), ("Russian", "Русский"), ("ChineseSimplified", "简体中文"),
+    ("German", "Deutsch"), ("Korean", "한국어"), ("French", "Français"),
+    ("Polish", "Polski"), ("Spanish", "Español"), ("Portuguese", "Português"),
+]
+COMIC_PAGES = 7
+COMIC_COLORS = [
+    [0.10, 0.12, 0.20], [0.22, 0.14, 0.10], [0.12, 0.20, 0.16], [0.20, 0.10, 0.18],
+    [0.10, 0.18, 0.24], [0.24, 0.20, 0.10], [0.16, 0.16, 0.16],
+]
+
+
+def place(state):
+    return PLACES[max(1, min(5, state))]
+
+
+def rect(anchor_min=(0.5, 0.5), anchor_max=None, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
+    return {"type": "UiRect", "anchorMin": list(anchor_min),
+            "anchorMax": list(anchor_max or anchor_min), "pivot": list(pivot),
+            "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+FILL = dict(anchor_min=(0, 0), anchor_max=(1, 1), size=(0, 0))
+
+
+def obj(name, components, children=None, active=True, **extra):
+    o = {"name": name, "components": components}
+    if not active:
+        o["active"] = False
+    if children:
+        o["children"] = children
+    o.update(extra)
+    return o
+
+
+def text(key, size, color=WHITE, align="MiddleCenter", literal=""):
+    comps = [{"type": "Text", "text": literal, "fontSize": size, "alignment": align,
+              "color": color}]
+    if key:
+        comps.append({"type": "LocalizedCaption", "key": key})
+    return comps
+
+
+def label(key, size=36, literal=""):
+    return obj("Label", [rect(**FILL)] + text(key, size, literal=literal))
+
+
+def button(name, pos, size, key, controls, color=(0.12, 0.12, 0.14, 0.9), active=True,
+           anchor=(0.5, 0.5), extra=None, label_size=36, literal=""):
+    comps = [rect(anchor, pos=pos, size=size), {"type": "Image", "color": list(color)},
+             {"type": "Button"}]
+    for target, operation in controls:
+        control = {"type": "MenuControl", "operation": operation}
+        if target:
+            control["target"] = target
+        comps.append(control)
+    comps += extra or []
+    return obj(name, comps, [label(key, label_size, literal)], active=active)
+
+
+def level_button(name, pos, size, key, target, operation):
+    return obj(name, [rect(pos=pos, size=size), {"type": "Image", "color": [0.12, 0.12, 0.14, 0.9]},
+                      {"type": "Button"},
+                      {"type": "LevelControl", "target": target, "operation": operation}],
+               [label(key)])
+
+
+def card(n):
+    key, caption, picture, stars, limits = CARDS[n - 1]
+    state = n + 2
+    x, scale = place(state)
+    path = f"/Menu/Cards/Card{n}"
+    locked = n >= 6
+    star_children = []
+    for i in range(3):
+        star_children.append(obj(f"Slot{i}", [rect(pos=((i - 1) * 110, 0), size=(96, 96)),
+                                              {"type": "Image", "sprite": "star",
+                                               "color": [0.25, 0.25, 0.28, 1]}]))
+    for i in range(3):
+        star_children.append(obj(f"Star{i}", [rect(pos=((i - 1) * 110, 0), size=(96, 96)),
+                                              {"type": "Image", "enabled": False,
+                                               "sprite": "star", "color": [1, 0.8, 0.2, 1]}]))
+    children = [
+        obj("Picture", [rect((0.5, 1), pos=(0, -200), size=(520, 360)),
+                        {"type": "Image", "sprite": picture,
+                         "color": WHITE if picture else CARD_COLORS[n % len(CARD_COLORS)] + [1]}]),
+        obj("Name", [rect((0.5, 1), pos=(0, -420), size=(540, 80))] + text(caption, 46)),
+        obj("Stars", [rect((0.5, 0), pos=(0, 130), size=(340, 100))], star_children),
+    ]
+    if 5 <= n <= 15:
+        children.append(obj("BestTime", [rect((0.5, 0), pos=(0, 45), size=(400, 70))] +
+                            text("", 40, literal="0:00")))
+    deactive = []
+    if locked:
+        children.append(obj("LockShade", [rect(**FILL),
+                                          {"type": "Image", "color": [0, 0, 0, 0.6]}]))
+        children.append(obj("Lock", [rect(pos=(0, 40), size=(200, 200)),
+                                     {"type": "Image", "sprite": "lock",
+                                      "color": [0.9, 0.9, 0.9, 1]}]))
+        deactive = [f"{path}/LockShade", f"{path}/Lock"]
+    children.append(obj("ComingSoon", [rect(pos=(0, -140), size=(540, 90)),
+                                       {"type": "Image", "color": [0.08, 0.08, 0.1, 0.85]}],
+                        [label("menu_coming_soon", 40)], active=False))
+    comps = [
+        rect(pos=(x, CARD_Y), size=(560, 640)),
+        {"type": "Image", "color": [0.16, 0.17, 0.2, 0.95]},
+        {"type": "Button", "interactable": True},
+        {"type": "Animation", "clips": list(CLIPS)},
+        {"type": "MenuButton", "lvl": n, "logic": "/Menu", "state": state,
+         "timesText": limits,
+         "timerText": ["/Menu/Times/Limit0/Text", "/Menu/Times/Limit1/Text",
+                       "/Menu/Times/Limit2/Text"],
+         "deactive": deactive, "active": [], "comingSoon": f"{path}/ComingSoon"},
+    ]
+    return obj(f"Card{n}", comps, children, position=[x, CARD_Y, 0], scale=[scale, scale, 1])
+
+
+def times_panel():
+    limits = []
+    for i in range(3):
+        stars = [obj(f"Star{j}", [rect((0, 0.5), pos=(30 + j * 44, 0), size=(40, 40)),
+                                  {"type": "Image", "sprite": "star", "color": [1, 0.8, 0.2, 1]}])
+                 for j in range(3 - i)]
+        limits.append(obj(f"Limit{i}", [rect(pos=((i - 1) * 300, 0), size=(280, 60))],
+                          stars + [obj("Text", [rect((1, 0.5), pos=(-60, 0), size=(140, 60))] +
+                                       text("", 34, literal=""))]))
+    return obj("Times", [rect((0.5, 0), pos=(0, 225), size=(920, 70))], limits)
+
+
+def language_panel():
+    buttons = []
+    for i, (language, shown) in enumerate(LANGUAGES):
+        col, row = i % 3, i // 3
+        buttons.append(obj(language, [
+            rect(pos=((col - 1) * 420, 170 - row * 130), size=(380, 100)),
+            {"type": "Image", "color": [0.15, 0.2, 0.3, 0.95]}, {"type": "Button"},
+            {"type": "LanguageButton", "panel": "/Menu/FirstLaunch",
+             "language": language, "displayName": shown}],
+            [label(f"lang_{language}", 40, literal=shown)]))
+    return obj("Language", [
+        rect(**FILL), {"type": "Image", "color": [0.05, 0.06, 0.09, 1]}],
+        [obj("Title", [rect((0.5, 1), pos=(0, -120), size=(1400, 100))] +
+             text("lang_title", 64))] + buttons +
+        [obj("Chosen", [rect(pos=(0, -250), size=(800, 70))] + text("", 44)),
+         button("Continue", (0, -380), (460, 110), "lang_continue",
+                [("/Menu/FirstLaunch", "StartTutorial")], color=(0.2, 0.45, 0.25, 1),
+                active=False)])
+
+
+def comics():
+    boxes = []
+    for i in range(COMIC_PAGES):
+        boxes.append(obj(f"Box{i}", [rect((0.5, 0), pos=(0, 200), size=(1500, 160)),
+                                     {"type": "Image", "color": [0, 0, 0, 0.7]}],
+                         [label(f"comics_{i + 1}", 40)], active=i == 0))
+    slides = [""] * COMIC_PAGES
+    return obj("Comics", [
+        rect(**FILL), {"type": "Image", "color": [0, 0, 0, 1]},
+        {"type": "ComicsManager", "mainImg": "/Menu/FirstLaunch/Comics/Page",
+         "slides": slides, "boxText": [f"/Menu/FirstLaunch/Comics/Box{i}"
+                                       for i in range(COMIC_PAGES)],
+         "loadingScreen": "/Menu/FirstLaunch/Comics/Loading"}],
+        [obj("Page", [rect(**FILL), {"type": "Image", "color": COMIC_COLORS[0] + [1]},
+                      {"type": "UiTween", "duration": 0.2}])] + boxes +
+        [level_button("Next", (760, -440), (300, 100), "comics_next",
+                      "/Menu/FirstLaunch/Comics", "NextPage"),
+         level_button("Skip", (-760, -440), (300, 100), "comics_skip",
+                      "/Menu/FirstLaunch/Comics", "SkipComics"),
+         obj("Loading", [rect(**FILL), {"type": "Image", "color": [0, 0, 0, 1]}],
+             [label("loadingtext", 64)], active=False)],
+        active=False)
+
+
+def panel(name, title_key, children=(), active=False):
+    return obj(name, [rect(size=(1200, 760)), {"type": "Image", "color": [0.08, 0.09, 0.12, 0.97]}],
+               [obj("Title", [rect((0.5, 1), pos=(0, -70), size=(1000, 90))] + text(title_key, 56))]
+               + list(children)
+               + [button("Close", (0, -300), (320, 90), "menu_close",
+                         [(f"/Menu/{name}", "HidePanel")])], active=active)
+
+
+def menu():
+    cards = [card(n) for n in range(1, 17)]
+    children = [
+        obj("Background", [rect(**FILL), {"type": "Image", "color": [0.07, 0.09, 0.13, 1]}]),
+        obj("Title", [rect((0.5, 1), pos=(0, -70), size=(1200, 100))] + text("menu_title", 72)),
+        obj("Cards", [rect(**FILL)], cards),
+        button("Prev", (-860, 70), (120, 200), "", [("/Menu", "MoveRight")], label_size=80,
+               literal="<"),
+        button("Next", (860, 70), (120, 200), "", [("/Menu", "MoveLeft")], label_size=80,
+               literal=">"),
+        times_panel(),
+        obj("FreeRunText", [rect((0.5, 0), pos=(0, 225), size=(900, 70))] +
+            text("menu_free_run", 44, color=[0.5, 0.9, 1, 1]), active=False),
+        button("Play", (0, 120), (420, 120), "menu_play",
+               [("/Menu", "LoadScene"), ("/Menu", "HideBtn")],
+               color=(0.2, 0.5, 0.25, 1), anchor=(0.5, 0), label_size=48),
+        button("Reward", (0, 120), (520, 120), "menu_watch_unlock", [("/Menu", "ShowReward")],
+               color=(0.55, 0.4, 0.1, 1), anchor=(0.5, 0), active=False),
+        button("Mode", (420, 120), (320, 100), "menu_mode", [("/Menu", "ChangeGameMode")],
+               anchor=(0.5, 0), active=False,
+               extra=[{"type": "CheckpointButton", "logic": "/Menu"},
+                      {"type": "UiTween", "duration": 0.2}]),
+        obj("OnCheckpoint", [rect((0.5, 0), pos=(610, 120), size=(50, 50)),
+                             {"type": "Image", "color": [0.5, 0.9, 1, 1]}], active=False),
+        button("Multiplayer", (-200, -70), (340, 90), "menu_multiplayer",
+               [("/Menu/Online", "ShowPanel")], anchor=(1, 1), active=False),
+        button("MultiplayerReward", (-200, -70), (340, 90), "menu_multiplayer_unlock",
+               [("/Menu", "OpenMpReward")], anchor=(1, 1), color=(0.55, 0.4, 0.1, 1)),
+        button("Skins", (200, -70), (300, 90), "menu_skins", [("/Menu/SkinShop", "ShowPanel")],
+               anchor=(0, 1)),
+        button("OptionsButton", (200, -180), (300, 90), "menu_options",
+               [("/Menu/Options", "ShowPanel")], anchor=(0, 1)),
+        button("Leaderboard", (-200, -180), (340, 90), "menu_leaderboard",
+               [("/Menu", "OpenGpLeaderboard")], anchor=(1, 1)),
+        obj("Tip", [rect(pos=(0, 380), size=(1100, 110)),
+                    {"type": "Image", "color": [0.55, 0.4, 0.1, 0.95]},
+                    {"type": "UiTween", "duration": 0.2}],
+            [label("menu_tip", 36)], active=False),
+        panel("Online", "menu_multiplayer",
+              [obj("Text", [rect(size=(1000, 200))] + text("menu_coming_soon", 40))]),
+        panel("SkinShop", "menu_skins",
+              [obj("Text", [rect(size=(1000, 200))] + text("menu_coming_soon", 40))]),
+        panel("Options", "menu_options", [
+            button("Language", (0, 120), (460, 100), "menu_language",
+                   [("/Menu/FirstLaunch", "ShowPanel"), ("/Menu/FirstLaunch", "OpenFromSettings"),
+                    ("/Menu/Options", "HidePanel")]),
+            button("AllLevels", (0, -10), (460, 100), "menu_all_levels",
+                   [("/Menu", "OpenAllLevels")]),
+        ]),
+        obj("Missing", [rect(size=(1000, 420)), {"type": "Image", "color": [0.08, 0.09, 0.12, 0.97]}],
+            [obj("Text", [rect(pos=(0, 60), size=(900, 200))] + text("menu_not_ready", 44)),
+             button("Ok", (0, -120), (300, 90), "menu_close", [("/Menu/LoadingScreen", "HideMissing")])],
+            active=False),
+        obj("LoadingScreen", [rect(**FILL), {"type": "Image", "color": [0, 0, 0, 1]},
+                              {"type": "LoadingScreen", "bar": "/Menu/LoadingScreen/Bar/Fill",
+                               "missing": "/Menu/Missing"}],
+            [obj("Label", [rect(pos=(0, 80), size=(1000, 120))] + text("loadingtext", 64)),
+             obj("Bar", [rect(pos=(0, -60), size=(1000, 40)),
+                         {"type": "Image", "color": [0.2, 0.2, 0.22, 1]}],
+                 [obj("Fill", [rect((0, 0.5), pos=(0, 0), size=(1000, 40), pivot=(0, 0.5)),
+                               {"type": "Image", "color": [0.3, 0.75, 0.4, 1]}],
+                      scale=[0, 1, 1])])],
+            active=False),
+        obj("FirstLaunch", [rect(**FILL),
+                            {"type": "Localize", "btn": "/Menu/FirstLaunch/Language/Continue",
+                             "txt": "/Menu/FirstLaunch/Language/Chosen",
+                             "uiComics": "/Menu/FirstLaunch/Comics",
+                             "panel": "/Menu/FirstLaunch/Language"}],
+            [language_panel(), comics()], active=False),
+    ]
+    logic = {
+        "type": "MenuLogic",
+        "boxes": [f"/Menu/Cards/Card{n}" for n in range(1, 17)],
+        "levelsText": [f"/Menu/Cards/Card{n}/BestTime" for n in range(5, 16)],
+        "playBtn": "/Menu/Play", "rewardButton": "/Menu/Reward", "freeRunBtn": "/Menu/Mode",
+        "times": "/Menu/Times", "freeRunText": "/Menu/FreeRunText",
+        "comicsScreen": "/Menu/FirstLaunch", "mpButton": "/Menu/Multiplayer",
+        "mpRewardBtn": "/Menu/MultiplayerReward", "tip": "/Menu/Tip",
+        "onCheckpoint": "/Menu/OnCheckpoint", "loadingScreen": "/Menu/LoadingScreen",
+    }
+    for n in range(1, 17):
+        logic[CARDS[n - 1][3]] = [f"/Menu/Cards/Card{n}/Stars/Star{i}" for i in range(3)]
+    root = obj("Menu", [
+        {"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5},
+        logic, {"type": "SwipeScript", "logic": "/Menu"}, {"type": "MenuKeys", "logic": "/Menu"}],
+        children)
+    camera = obj("MenuCamera", [{"type": "Camera", "clearFlags": 1,
+                                 "backgroundColor": [0.07, 0.09, 0.13, 1]}])
+    return {"objects": [camera, root]}
+
+
+def clip(name, start, end):
+    (x0, s0), (x1, s1) = place(start), place(end)
+    return {"length": CLIP_SECONDS, "loop": False, "curves": [
+        {"path": "", "property": "position", "keys": [[0, x0, CARD_Y, 0], [CLIP_SECONDS, x1, CARD_Y, 0]]},
+        {"path": "", "property": "scale", "keys": [[0, s0, s0, 1], [CLIP_SECONDS, s1, s1, 1]]},
+    ]}
+
+
+def main():
+    (ROOT / "content/scenes/menu.json").write_text(json.dumps(menu(), indent=1, ensure_ascii=False) + "\n")
+    for name, (start, end) in CLIPS.items():
+        (ROOT / f"content/animations/{name}.json").write_text(
+            json.dumps(clip(name, start, end), indent=1) + "\n")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// Registers the menu's components.
+void RegisterMenuTypes();
+
+} // namespace game
