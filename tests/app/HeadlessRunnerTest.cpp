@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"timeline_unknown_button",
                     "--headless --scene demo --input DIR/typo.json --data-dir DIR",
                     "DIR/typo.json: entry at frame 30: unknown button \"Jmp\" (buttons: "
-                    "Crouch, Escape, Fun, Jump, JumpJ, Run, Zoom)"},
+                    "Crouch, Escape, Fun, Jump, JumpJ, Run, Submit, Zoom)"},
         MessageCase{"timeline_button_as_axis",
                     "--headless --scene demo --input DIR/axis.json --data-dir DIR",
                     "DIR/axis.json: entry at frame 4: unknown axis \"Jump\" (axes: "
