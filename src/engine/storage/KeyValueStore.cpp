@@ -367,7 +367,7 @@ T KeyValueStore::Read(std::string_view key, Type type, T defaultValue, const Fro
         return kept->kind == Pending::Kind::Set && kept->entry.type == type ? fromEntry(kept->entry)
                                                                             : defaultValue;
     }
-    if (m_Deferred) {
+    if (!AttachForRead()) {
         return defaultValue;
     }
     StatementRun run(m_Get);
@@ -428,7 +428,7 @@ bool KeyValueStore::HasKey(std::string_view key) const {
     if (const Pending* kept = FindPending(key)) {
         return kept->kind == Pending::Kind::Set;
     }
-    if (m_Deferred) {
+    if (!AttachForRead()) {
         return false;
     }
     StatementRun run(m_Has);
@@ -456,7 +456,7 @@ bool KeyValueStore::Save() {
 
 std::vector<KeyValueStore::Entry> KeyValueStore::Entries() const {
     std::vector<Entry> entries;
-    if (!m_Deferred) {
+    if (AttachForRead()) {
         StatementRun run(m_Entries);
         int code = SQLITE_ROW;
         while ((code = run.Step()) == SQLITE_ROW) {
@@ -582,6 +582,46 @@ bool KeyValueStore::Apply(const Pending& op) {
     return true;
 }
 
+bool KeyValueStore::Attach() {
+    StoreDatabase opened = OpenStoreDatabase(m_Path);
+    if (opened.state == StoreDatabaseState::Locked) {
+        return false;
+    }
+    if (opened.state != StoreDatabaseState::Ready) {
+        // Not ours to write after all: keep the run's changes in memory.
+        Debug::LogFormat("Key-value store {} cannot be used ({}); settings are kept in "
+                         "memory for this run",
+                         m_Path, opened.reason);
+        sqlite3_close(opened.db);
+        opened = OpenStoreDatabase(":memory:");
+        m_Path.clear();
+    }
+    m_Db = opened.db;
+    m_Deferred = false;
+    if (!PrepareStatements()) {
+        LogFailure("prepare the store");
+    }
+    if (!m_Path.empty()) {
+        VerifyChecksums();
+    }
+    return true;
+}
+
+bool KeyValueStore::AttachForRead() const {
+    if (!m_Deferred) {
+        return true;
+    }
+    const auto time = std::chrono::steady_clock::now();
+    if (time < m_NextRetry) {
+        return false;
+    }
+    // Reads change nothing the caller sees but where the values come from;
+    // a store is never made const, so this is the same object's state.
+    auto* self = const_cast<KeyValueStore*>(this);
+    self->m_NextRetry = time + kRetryEvery;
+    return self->Attach();
+}
+
 bool KeyValueStore::Flush(bool now) {
     if (m_Pending.empty()) {
         return true;
@@ -591,28 +631,8 @@ bool KeyValueStore::Flush(bool now) {
         return false;
     }
     m_NextRetry = time + kRetryEvery;
-    if (m_Deferred) {
-        StoreDatabase opened = OpenStoreDatabase(m_Path);
-        if (opened.state == StoreDatabaseState::Locked) {
-            return false;
-        }
-        if (opened.state != StoreDatabaseState::Ready) {
-            // Not ours to write after all: keep the run's changes in memory.
-            Debug::LogFormat("Key-value store {} cannot be used ({}); settings are kept in "
-                             "memory for this run",
-                             m_Path, opened.reason);
-            sqlite3_close(opened.db);
-            opened = OpenStoreDatabase(":memory:");
-            m_Path.clear();
-        }
-        m_Db = opened.db;
-        m_Deferred = false;
-        if (!PrepareStatements()) {
-            LogFailure("prepare the store");
-        }
-        if (!m_Path.empty()) {
-            VerifyChecksums();
-        }
+    if (m_Deferred && !Attach()) {
+        return false;
     }
     // All kept writes in one commit, so they land together or not at all.
     if (sqlite3_exec(m_Db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {

@@ -24,7 +24,8 @@ struct StoreRecovery {
 // Typed values by key, kept in one SQLite file. Every set is its own commit,
 // so a value is on disk when the call returns, unless another process holds
 // the file: then the write is kept and written when the file is free again
-// (retried by later calls, by Save and at the end). Reading an absent key, a
+// (retried by later calls, by Save and at the end; a file held at open is
+// read once it is free). Reading an absent key, a
 // key stored with another type or a value that fails its checksum gives the
 // default. Main thread only.
 class KeyValueStore {
@@ -115,6 +116,10 @@ private:
     bool Apply(const Pending& op);
     // Tries the kept writes (at once, or when the retry time has come).
     bool Flush(bool now);
+    // A file held at open, once it is free; false while it is still held.
+    bool Attach();
+    // The same for reads, at most every retry period.
+    bool AttachForRead() const;
     void LogFailure(std::string_view action) const;
 
     sqlite3* m_Db;

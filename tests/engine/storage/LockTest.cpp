@@ -60,10 +60,13 @@ TEST_F(LockTest, HeldPastTheWaitAtOpenKeepsWritesAndWritesThemWhenFree) {
     EXPECT_EQ(store->GetInt("level2"), 40) << "a kept write reads back";
     EXPECT_FALSE(store->Save());
 
+    EXPECT_EQ(store->GetInt("level1", -1), -1) << "the file cannot be read yet";
     other.Release();
+    std::this_thread::sleep_for(600ms); // past the retry period
+    EXPECT_EQ(store->GetInt("level1"), 30) << "the file's own entries appear once it is free";
+    EXPECT_EQ(store->GetInt("level2"), 40);
     EXPECT_TRUE(store->Save());
     EXPECT_EQ(store->PendingWrites(), 0u);
-    EXPECT_EQ(store->GetInt("level1"), 30) << "the file's own entries appear once it is free";
     store.reset();
     std::unique_ptr<KeyValueStore> reopened = KeyValueStore::OpenFile(path);
     EXPECT_EQ(reopened->GetInt("level1"), 30);
