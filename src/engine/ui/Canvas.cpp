@@ -8,9 +8,20 @@
 namespace engine::ui {
 
 namespace {
-std::vector<Canvas*>& EnabledList() {
-    static std::vector<Canvas*> list;
+// Room for every canvas of a scene, made before any scene runs: showing a
+// panel mid-level must not allocate.
+constexpr size_t kCanvasesReserved = 128;
+
+std::vector<Canvas*> MakeEnabledList() {
+    std::vector<Canvas*> list;
+    list.reserve(kCanvasesReserved);
     return list;
+}
+
+std::vector<Canvas*> g_Enabled = MakeEnabledList();
+
+std::vector<Canvas*>& EnabledList() {
+    return g_Enabled;
 }
 } // namespace
 
