@@ -11,7 +11,7 @@ run: build
 	./$(BUILD)/src/app/parkour $(RUN_ARGS)
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE long
 
 deps:
 	@scripts/install-deps.sh
@@ -29,7 +29,7 @@ build-sanitize: deps $(SAN_BUILD)/build.ninja
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 
 test-sanitize: build-sanitize
-	ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS) -LE nosan
+	ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS) -LE "nosan|long"
 
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; done

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ make pkg-config python3
-  libbullet-dev libenet-dev nlohmann-json3-dev libsqlite3-dev
+  libbullet-dev libenet-dev nlohmann-json3-dev libsqlite3-dev libsodium-dev
   libsdl2-dev libimgui-dev libstb-dev fonts-wqy-microhei libopenal-dev
   libcli11-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libegl1 libgl-dev clang libclang-rt-14-dev

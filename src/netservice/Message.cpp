@@ -21,6 +21,7 @@ enum class Type : uint8_t {
     Floats,      // numbers, exact count
     Ints,        // integers, bounded count
     Strings,     // short strings, bounded count
+    Names,       // room names, bounded count
     Any,         // any value; the message bound limits it
     Scene,       // a scene name or a build index
     RoomEntries, // room list entries
@@ -117,7 +118,11 @@ constexpr Field kRefused[] = {
     {key::kReason, Type::Int, true, 0, 255},
     {key::kText, Type::String, false, 0, 256},
 };
-constexpr Field kRoomList[] = {{key::kRooms, Type::RoomEntries, true, 0, 100000}};
+constexpr Field kRoomList[] = {
+    {key::kRooms, Type::RoomEntries, true, 0, kRoomsPerListMessage},
+    {key::kGone, Type::Names, false, 0, kRoomsPerListMessage},
+    {key::kReset, Type::Bool, false, 0, 0},
+};
 constexpr Field kJoinFailed[] = {
     {key::kReason, Type::Int, true, 0, 255},
     {key::kText, Type::String, false, 0, 256},
@@ -126,7 +131,7 @@ constexpr Field kJoined[] = {
     {key::kRoom, Type::Room, true, 0, 0},
     {key::kActor, Type::Int, true, 1, kIntMax},
     {key::kMaster, Type::Int, true, 1, kIntMax},
-    {key::kPlayers, Type::Players, true, 0, 1000},
+    {key::kPlayers, Type::Players, true, 0, kMaxRoomPlayers},
     {key::kScene, Type::Scene, false, 0, 0},
     {key::kViewBase, Type::Int, true, 0, kIntMax},
 };
@@ -271,11 +276,12 @@ bool CheckValue(const json& v, const Field& f) {
         }
         return true;
     case Type::Strings:
+    case Type::Names:
         if (!v.is_array() || v.size() > static_cast<size_t>(f.max)) {
             return false;
         }
         for (const auto& e : v) {
-            if (!IsShortString(e, 1, kMaxKeyBytes)) {
+            if (!IsShortString(e, 1, f.type == Type::Names ? kMaxNameBytes : kMaxKeyBytes)) {
                 return false;
             }
         }
@@ -444,6 +450,22 @@ const std::string& StringField(const json& body, const char* name) {
         return kEmpty;
     }
     return it->get_ref<const std::string&>();
+}
+
+bool IsBoundedProperties(const json& table) {
+    return IsProperties(table);
+}
+
+bool MergeProperties(json& table, const json& update) {
+    json merged = table;
+    for (const auto& [name, value] : update.items()) {
+        merged[name] = value;
+    }
+    if (!IsProperties(merged)) {
+        return false;
+    }
+    table = std::move(merged);
+    return true;
 }
 
 } // namespace netservice

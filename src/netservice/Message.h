@@ -41,6 +41,12 @@ void EncodeStreamMessage(int viewId, const nlohmann::json& values, std::vector<u
 // of an unknown kind, of the other side's kinds, or with a field out of bounds.
 std::optional<Message> DecodeMessage(std::span<const uint8_t> bytes, Sender from);
 
+// Whether a table is within the bounds of a property table (entries, keys,
+// encoded bytes): what both sides check before they keep one.
+bool IsBoundedProperties(const nlohmann::json& table);
+// Merges update into table when the result stays bounded; false leaves table as it was.
+bool MergeProperties(nlohmann::json& table, const nlohmann::json& update);
+
 // Reads a required integer field of a decoded message.
 int64_t IntField(const nlohmann::json& body, const char* name);
 // Reads an optional field or the fallback when absent.

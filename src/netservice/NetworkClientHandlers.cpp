@@ -93,9 +93,24 @@ void NetworkClient::HandleRoomList(const json& body) {
     if (!m_InLobby) {
         return;
     }
+    // Only what changed since the last list, unless it is a reset.
     wire::RoomList list;
     wire::Decode(body, list);
-    m_RoomList = std::move(list.rooms);
+    if (list.reset) {
+        m_RoomList.clear();
+    }
+    for (const std::string& name : list.gone) {
+        std::erase_if(m_RoomList, [&](const RoomInfo& r) { return r.name == name; });
+    }
+    for (RoomInfo& info : list.rooms) {
+        auto it = std::find_if(m_RoomList.begin(), m_RoomList.end(),
+                               [&](const RoomInfo& r) { return r.name == info.name; });
+        if (it != m_RoomList.end()) {
+            *it = std::move(info);
+        } else {
+            m_RoomList.push_back(std::move(info));
+        }
+    }
     Notify([&](NetworkListener& l) { l.OnRoomListUpdate(m_RoomList); });
 }
 

@@ -10,7 +10,7 @@
 namespace netservice {
 
 // Bumped whenever a message changes shape; the server refuses other versions.
-inline constexpr int kProtocolVersion = 1;
+inline constexpr int kProtocolVersion = 2;
 inline constexpr uint16_t kDefaultPort = 27960;
 
 // ENet channels. Control, calls, reliable events and replays share channel 0
@@ -99,6 +99,11 @@ inline constexpr size_t kMaxRegionBytes = 16;
 inline constexpr size_t kMaxMethodBytes = 64;
 inline constexpr size_t kMaxArguments = 16;
 inline constexpr size_t kMaxStreamValues = 32;
+
+// Bounds on what the server sends, so it never sends what a client refuses:
+// the server's caps come from these and the client's decoder checks them.
+inline constexpr size_t kMaxRoomPlayers = 32;      // seats of one room; Joined lists this many
+inline constexpr size_t kRoomsPerListMessage = 64; // room entries (and removals) per RoomList
 
 // A room, scene or template name within the bound the server checks.
 inline bool IsBoundedName(std::string_view name) {

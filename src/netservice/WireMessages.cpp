@@ -252,6 +252,12 @@ json Encode(const RoomList& m) {
         rooms.push_back(EncodeRoomEntry(room));
     }
     body[key::kRooms] = std::move(rooms);
+    if (!m.gone.empty()) {
+        body[key::kGone] = m.gone;
+    }
+    if (m.reset) {
+        body[key::kReset] = true;
+    }
     return body;
 }
 
@@ -260,6 +266,13 @@ void Decode(const json& body, RoomList& out) {
     for (const json& entry : body[key::kRooms]) {
         out.rooms.push_back(ReadRoom(entry));
     }
+    out.gone.clear();
+    if (auto gone = body.find(key::kGone); gone != body.end()) {
+        for (const json& name : *gone) {
+            out.gone.push_back(name.get<std::string>());
+        }
+    }
+    out.reset = BoolField(body, key::kReset, false);
 }
 
 json Encode(const JoinFailed& m) {

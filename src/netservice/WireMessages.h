@@ -108,8 +108,12 @@ struct Refused {
 nlohmann::json Encode(const Refused& m);
 void Decode(const nlohmann::json& body, Refused& out);
 
+// Rooms added or changed since the last list, the names of those gone;
+// reset: the list replaces what came before (a new lobby member's first).
 struct RoomList {
     std::vector<RoomInfo> rooms;
+    std::vector<std::string> gone;
+    bool reset = false;
 };
 nlohmann::json Encode(const RoomList& m);
 void Decode(const nlohmann::json& body, RoomList& out);

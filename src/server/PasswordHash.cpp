@@ -1,40 +1,37 @@
 #include "server/PasswordHash.h"
 
-#include <random>
+#include <sodium.h>
 
 namespace server {
+
 namespace {
 
-std::span<const uint8_t> Bytes(std::string_view s) {
-    return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+bool SodiumReady() {
+    static const bool ready = sodium_init() >= 0;
+    return ready;
 }
 
 } // namespace
 
-PasswordHash PasswordHash::Make(std::string_view password) {
-    std::random_device device;
-    std::array<uint8_t, 16> salt{};
-    for (auto& b : salt) {
-        b = static_cast<uint8_t>(device());
+std::optional<PasswordHash> PasswordHash::Make(std::string_view password) {
+    if (!SodiumReady()) {
+        return std::nullopt;
     }
-    return MakeWithSalt(password, salt);
-}
-
-PasswordHash PasswordHash::MakeWithSalt(std::string_view password,
-                                        const std::array<uint8_t, 16>& salt) {
-    PasswordHash h;
-    h.m_Salt = salt;
-    h.m_Hash = Pbkdf2Sha256(Bytes(password), salt, kIterations);
-    return h;
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str_alg(out, password.data(), password.size(), kOpsLimit, kMemLimitBytes,
+                              crypto_pwhash_ALG_ARGON2ID13) != 0) {
+        return std::nullopt;
+    }
+    PasswordHash hash;
+    hash.m_Stored = out;
+    return hash;
 }
 
 bool PasswordHash::Verify(std::string_view password) const {
-    const Digest candidate = Pbkdf2Sha256(Bytes(password), m_Salt, kIterations);
-    uint8_t difference = 0;
-    for (size_t i = 0; i < candidate.size(); ++i) {
-        difference |= static_cast<uint8_t>(candidate[i] ^ m_Hash[i]);
+    if (!SodiumReady() || m_Stored.empty()) {
+        return false;
     }
-    return difference == 0;
+    return crypto_pwhash_str_verify(m_Stored.c_str(), password.data(), password.size()) == 0;
 }
 
 } // namespace server

@@ -1,29 +1,30 @@
 #pragma once
 
-#include "server/Sha256.h"
-
-#include <array>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace server {
 
-// A room password as the server keeps it: a random salt and the PBKDF2 of the
-// password. The password itself is dropped as soon as this is made.
+// A room password as the server keeps it: libsodium's Argon2id string (salt
+// and cost inside). The password itself is dropped as soon as this is made.
+// Each Make or Verify costs a few milliseconds on purpose: call them off the
+// serving thread (PasswordWorkers).
 class PasswordHash {
 public:
-    static constexpr uint32_t kIterations = 2000;
+    // Argon2id cost: about 1-3 ms per check on a phone-class core; rooms live
+    // only as long as the server, the try limits do the rest.
+    static constexpr unsigned long long kOpsLimit = 2;
+    static constexpr size_t kMemLimitBytes = 1024 * 1024;
 
-    static PasswordHash Make(std::string_view password);
-    // For tests: a fixed salt.
-    static PasswordHash MakeWithSalt(std::string_view password,
-                                     const std::array<uint8_t, 16>& salt);
+    // Empty when libsodium cannot start or is out of memory.
+    static std::optional<PasswordHash> Make(std::string_view password);
 
     // Compares in constant time, so the answer's timing tells nothing.
     bool Verify(std::string_view password) const;
 
 private:
-    std::array<uint8_t, 16> m_Salt{};
-    Digest m_Hash{};
+    std::string m_Stored;
 };
 
 } // namespace server

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "netservice/NetTypes.h"
+#include "server/KeptShare.h"
 #include "server/PasswordHash.h"
 #include "server/ServerOutput.h"
+#include "server/TokenBucket.h"
 
 #include <nlohmann/json.hpp>
 
@@ -39,6 +41,8 @@ struct Room {
     nlohmann::json properties = nlohmann::json::object(); // "Password" as the marker
     std::vector<std::string> lobbyProperties;
     std::optional<PasswordHash> password;
+    TokenBucket passwordTries; // shared by everyone guessing at this room
+    uint64_t serial = 0;       // tells a room from a later one of the same name
 
     std::map<int, PeerId> actors; // actor number -> peer, lowest first
     int nextActor = 1;
@@ -46,6 +50,19 @@ struct Room {
     std::optional<netservice::SceneRef> scene; // empty until the master loads a level
     std::vector<RoomObject> objects;
     std::vector<BufferedCall> buffered;
+
+    // What the room keeps in all (actor 0) or from one actor.
+    template <class Kept, class Owner>
+    static KeptUsage Usage(const std::vector<Kept>& kept, int actor, Owner owner) {
+        KeptUsage usage;
+        for (const Kept& k : kept) {
+            if (actor == 0 || owner(k) == actor) {
+                ++usage.count;
+                usage.bytes += k.message.size();
+            }
+        }
+        return usage;
+    }
 
     const RoomObject* FindObject(int viewId) const {
         for (const RoomObject& o : objects) {

@@ -34,12 +34,21 @@ const char* RoomRelay::RelayRpc(const Sender& sender, const RelayMessage& messag
         }
     }
     const auto target = static_cast<netservice::RpcTarget>(message.target);
-    if (target == netservice::RpcTarget::AllBuffered &&
-        room.buffered.size() >= m_Config.maxBufferedCallsPerRoom) {
-        return "a buffered call past maxBufferedCallsPerRoom";
-    }
     netservice::WriteRelayedMessage(message, sender.actor, m_Encoded);
     if (target == netservice::RpcTarget::AllBuffered) {
+        // Bounded in count and bytes; the master's quarter is its own.
+        const auto from = [](const BufferedCall& c) { return c.sender; };
+        const KeepVerdict verdict = CheckKeep(
+            {m_Config.maxBufferedCallsPerRoom, m_Config.maxBufferedBytesPerRoom},
+            Room::Usage(room.buffered, 0, from), Room::Usage(room.buffered, room.master, from),
+            Room::Usage(room.buffered, sender.actor, from), room.master == sender.actor,
+            room.capacity, m_Encoded.size());
+        if (verdict == KeepVerdict::RoomFull) {
+            return "a buffered call past maxBufferedCallsPerRoom or its bytes";
+        }
+        if (verdict == KeepVerdict::ShareFull) {
+            return "a buffered call past the sender's share of the room";
+        }
         BufferedCall kept;
         kept.sender = sender.actor;
         kept.viewId = viewId;

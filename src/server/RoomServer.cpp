@@ -24,10 +24,19 @@ std::string LobbyKey(const std::string& region, const std::string& version) {
     return region + '\n' + version;
 }
 
+// Caps a configuration cannot raise past what a client decodes.
+ServerConfig Bounded(ServerConfig config) {
+    config.roomPlayerCap =
+        std::clamp(config.roomPlayerCap, 1, static_cast<int>(netservice::kMaxRoomPlayers));
+    return config;
+}
+
 } // namespace
 
 RoomServer::RoomServer(ServerConfig config, ServerOutput& output, LobbyDirectory& directory)
-    : m_Config(std::move(config)), m_Output(output), m_Directory(directory) {}
+    : m_Config(Bounded(std::move(config))), m_Output(output), m_Directory(directory),
+      m_Addresses(m_Config.perAddress),
+      m_Passwords(m_Config.passwordThreads, m_Config.maxWaitingPasswordChecks) {}
 
 size_t RoomServer::RoomCount() const {
     size_t n = 0;
@@ -37,10 +46,13 @@ size_t RoomServer::RoomCount() const {
     return n;
 }
 
-void RoomServer::OnConnected(PeerId id, double now) {
+void RoomServer::OnConnected(PeerId id, double now, uint32_t address) {
     Peer peer;
     peer.id = id;
+    peer.address = address;
+    peer.connectedAt = now;
     peer.lastHeard = now;
+    m_Addresses.PeerArrived(address, now);
     peer.messages = TokenBucket(m_Config.messagesPerSecond, m_Config.messagesPerSecond * 2, now);
     peer.bytes = TokenBucket(m_Config.bytesPerSecond, m_Config.bytesPerSecond * 2, now);
     peer.passwordTries = TokenBucket(m_Config.passwordTriesPerSecond, 5, now);
@@ -61,7 +73,8 @@ void RoomServer::Forget(PeerId id) {
     if (peer.inLobby) {
         m_Lobbies[peer.lobby].members.erase(peer.id);
     }
-    m_Peers.erase(it);
+    m_Addresses.PeerLeft(peer.address);
+    m_Peers.erase(it); // a pending password answer for it finds no peer
 }
 
 void RoomServer::OnReceived(PeerId id, Channel channel, std::span<const uint8_t> bytes,
@@ -143,7 +156,7 @@ void RoomServer::Handle(Peer& peer, const Message& message, double now) {
         peer.inLobby = true;
         m_Lobbies[peer.lobby].members.insert(peer.id);
         SendTo(peer.id, netservice::MakeMessage(MessageKind::LobbyJoined));
-        SendRoomList(peer.lobby, std::span<const PeerId>(&peer.id, 1));
+        SendFullList(peer);
         break;
     case MessageKind::CreateRoom:
         HandleCreate(peer, wire::Decode<wire::CreateRoom>(body), now);
@@ -201,13 +214,10 @@ void RoomServer::HandleProperties(Peer& peer, const wire::SetPlayerProperties& u
     const json& props = update.props;
     if (update.clear) {
         peer.props = props;
-    } else {
-        for (const auto& [key, value] : props.items()) {
-            peer.props[key] = value;
-        }
-        if (peer.props.size() > netservice::kMaxProperties) {
-            peer.props = props; // a merge may not grow past the bound
-        }
+    } else if (!netservice::MergeProperties(peer.props, props)) {
+        // Kept bounded as one table, so every Joined that lists it decodes.
+        Refuse(peer, "a property merge past the bounds of one table");
+        return;
     }
     if (peer.room != nullptr) {
         SendToRoom(*peer.room, wire::Encode(wire::PlayerProperties{peer.actor, peer.props}),
@@ -219,24 +229,73 @@ void RoomServer::JoinFailed(Peer& peer, JoinError error, const char* text) {
     SendTo(peer.id, wire::Encode(wire::JoinFailed{error, text}));
 }
 
+bool RoomServer::NameFree(Peer& peer, const Lobby& lobby, const std::string& name) {
+    if (lobby.rooms.size() >= m_Config.maxRoomsPerLobby) {
+        JoinFailed(peer, JoinError::ServerFull, "too many rooms; raise maxRoomsPerLobby");
+        return false;
+    }
+    if (lobby.rooms.contains(name)) {
+        JoinFailed(peer, JoinError::NameTaken, "a room of that name exists");
+        return false;
+    }
+    return true;
+}
+
+bool RoomServer::Admits(Peer& peer, const Room& room) {
+    if (!room.open) {
+        JoinFailed(peer, JoinError::Closed, "the room is closed");
+        return false;
+    }
+    if (static_cast<int>(room.actors.size()) >= room.capacity) {
+        JoinFailed(peer, JoinError::Full, "the room is full");
+        return false;
+    }
+    return true;
+}
+
 void RoomServer::HandleCreate(Peer& peer, const wire::CreateRoom& create, double now) {
     if (peer.room != nullptr) {
         JoinFailed(peer, JoinError::AlreadyInRoom, "already in a room");
         return;
     }
-    Lobby& lobby = m_Lobbies[peer.lobby];
-    const std::string& name = create.name;
-    if (lobby.rooms.size() >= m_Config.maxRoomsPerLobby) {
-        JoinFailed(peer, JoinError::ServerFull, "too many rooms; raise maxRoomsPerLobby");
+    if (!NameFree(peer, m_Lobbies[peer.lobby], create.name)) {
         return;
     }
-    if (lobby.rooms.contains(name) || !m_Directory.Reserve(peer.lobby, name, m_Config.processId)) {
+    const json& props = create.options.customProperties;
+    auto pw = props.find(netservice::kPasswordProperty);
+    if (pw == props.end() || !pw->is_string() || pw->get_ref<const std::string&>().empty()) {
+        FinishCreate(peer, create, std::nullopt);
+        return;
+    }
+    // Creating a protected room costs one hash, like a try.
+    if (!TakePasswordTry(peer, nullptr, now)) {
+        JoinFailed(peer, JoinError::TooManyAttempts, "too many password tries");
+        return;
+    }
+    PasswordJob job;
+    job.password = pw->get<std::string>();
+    PendingPassword pending;
+    pending.create = true;
+    pending.request = create;
+    SubmitPassword(peer, job, std::move(pending));
+}
+
+void RoomServer::FinishCreate(Peer& peer, const wire::CreateRoom& create,
+                              std::optional<PasswordHash> hash) {
+    // Checked again: the lobby may have changed while the hash was made.
+    Lobby& lobby = m_Lobbies[peer.lobby];
+    const std::string& name = create.name;
+    if (!NameFree(peer, lobby, name)) {
+        return;
+    }
+    if (!m_Directory.Reserve(peer.lobby, name, m_Config.processId)) {
         JoinFailed(peer, JoinError::NameTaken, "a room of that name exists");
         return;
     }
     auto room = std::make_unique<Room>();
     room->name = name;
     room->lobby = peer.lobby;
+    room->serial = m_NextRoomSerial++;
     room->visible = create.options.visible;
     room->open = create.options.open;
     room->maxPlayers = create.options.maxPlayers;
@@ -246,24 +305,101 @@ void RoomServer::HandleCreate(Peer& peer, const wire::CreateRoom& create, double
     room->properties = create.options.customProperties;
     room->lobbyProperties = create.options.lobbyProperties;
     // The password stays only as a hash; everyone else sees the marker.
-    auto pw = room->properties.find(netservice::kPasswordProperty);
-    if (pw != room->properties.end() && pw->is_string() &&
-        !pw->get_ref<const std::string&>().empty()) {
-        room->password = PasswordHash::Make(pw->get_ref<const std::string&>());
-        *pw = netservice::kProtectedMarker;
-    }
-    // Creating a protected room costs one hash, like a try.
-    if (room->password) {
-        peer.passwordTries.Take(1, now);
+    if (hash) {
+        room->password = std::move(hash);
+        room->properties[netservice::kPasswordProperty] = netservice::kProtectedMarker;
+        room->passwordTries = TokenBucket(m_Config.roomPasswordTriesPerSecond, 10, 0);
     }
     Room& placed = *room;
     lobby.rooms.emplace(name, std::move(room));
     EnterRoom(peer, placed);
 }
 
+bool RoomServer::TakePasswordTry(Peer& peer, Room* room, double now) {
+    // Every bucket is asked, so a refused try still costs the peer its own.
+    bool allowed = peer.passwordTries.Take(1, now);
+    allowed = m_Addresses.TakePasswordTry(peer.address, now) && allowed;
+    if (room != nullptr) {
+        allowed = allowed && room->passwordTries.Take(1, now);
+    }
+    return allowed;
+}
+
+bool RoomServer::SubmitPassword(Peer& peer, PasswordJob& job, PendingPassword pending) {
+    if (peer.passwordPending) {
+        JoinFailed(peer, JoinError::TooManyAttempts, "a password check is under way");
+        return false;
+    }
+    job.ticket = m_NextTicket++;
+    if (!m_Passwords.Submit(job)) {
+        JoinFailed(peer, JoinError::ServerFull, "password checks are busy; try again");
+        return false;
+    }
+    ++m_Stats.passwordChecks;
+    peer.passwordPending = true;
+    pending.peer = peer.id;
+    m_PendingPasswords.emplace(job.ticket, std::move(pending));
+    return true;
+}
+
+void RoomServer::CollectPasswordAnswers() {
+    m_Answers.clear();
+    m_Passwords.Collect(m_Answers);
+    for (PasswordAnswer& answer : m_Answers) {
+        auto it = m_PendingPasswords.find(answer.ticket);
+        if (it == m_PendingPasswords.end()) {
+            continue;
+        }
+        const PendingPassword pending = std::move(it->second);
+        m_PendingPasswords.erase(it);
+        auto peer = m_Peers.find(pending.peer);
+        if (peer == m_Peers.end()) {
+            continue; // left while its password was checked
+        }
+        peer->second.passwordPending = false;
+        AnswerPassword(peer->second, pending, answer);
+    }
+}
+
+void RoomServer::AnswerPassword(Peer& peer, const PendingPassword& pending,
+                                PasswordAnswer& answer) {
+    if (peer.room != nullptr) {
+        JoinFailed(peer, JoinError::AlreadyInRoom, "already in a room");
+        return;
+    }
+    if (pending.create) {
+        if (!answer.ok) {
+            JoinFailed(peer, JoinError::ServerFull, "the password could not be kept");
+            return;
+        }
+        FinishCreate(peer, pending.request, std::move(answer.made));
+        return;
+    }
+    Lobby& lobby = m_Lobbies[pending.lobby];
+    auto it = lobby.rooms.find(pending.room);
+    if (it == lobby.rooms.end() || it->second->serial != pending.serial) {
+        JoinFailed(peer, JoinError::NotFound, "no such room");
+        return;
+    }
+    Room& room = *it->second;
+    if (!answer.ok) {
+        JoinFailed(peer, JoinError::WrongPassword, "wrong password");
+        return;
+    }
+    if (!Admits(peer, room)) {
+        return;
+    }
+    EnterRoom(peer, room);
+}
+
 void RoomServer::HandleJoin(Peer& peer, const wire::JoinRoom& join, double now) {
     if (peer.room != nullptr) {
         JoinFailed(peer, JoinError::AlreadyInRoom, "already in a room");
+        return;
+    }
+    // Every join replays a room's history to the joiner: a budget per address.
+    if (!m_Addresses.TakeJoin(peer.address, now)) {
+        JoinFailed(peer, JoinError::TooManyAttempts, "too many joins; wait a moment");
         return;
     }
     Lobby& lobby = m_Lobbies[peer.lobby];
@@ -273,23 +409,23 @@ void RoomServer::HandleJoin(Peer& peer, const wire::JoinRoom& join, double now) 
         return;
     }
     Room& room = *it->second;
-    if (!room.open) {
-        JoinFailed(peer, JoinError::Closed, "the room is closed");
-        return;
-    }
-    if (static_cast<int>(room.actors.size()) >= room.capacity) {
-        JoinFailed(peer, JoinError::Full, "the room is full");
+    if (!Admits(peer, room)) {
         return;
     }
     if (room.password) {
-        if (!peer.passwordTries.Take(1, now)) {
+        if (!TakePasswordTry(peer, &room, now)) {
             JoinFailed(peer, JoinError::TooManyAttempts, "too many password tries");
             return;
         }
-        if (!room.password->Verify(join.password)) {
-            JoinFailed(peer, JoinError::WrongPassword, "wrong password");
-            return;
-        }
+        PasswordJob job;
+        job.password = join.password;
+        job.check = room.password;
+        PendingPassword pending;
+        pending.lobby = peer.lobby;
+        pending.room = room.name;
+        pending.serial = room.serial;
+        SubmitPassword(peer, job, std::move(pending));
+        return;
     }
     EnterRoom(peer, room);
 }
@@ -326,10 +462,30 @@ void RoomServer::PublishRoom(Room& room) {
     m_Lobbies[room.lobby].dirty = true;
 }
 
-void RoomServer::SendRoomList(const std::string& lobby, std::span<const PeerId> members) {
-    m_Directory.List(lobby, m_Listing.rooms);
-    netservice::EncodeMessage(wire::Encode(m_Listing), m_Encoded);
-    m_Output.Send(members, Channel::Reliable, m_Encoded);
+void RoomServer::SendFullList(const Peer& peer) {
+    m_Pages.clear();
+    m_Lobbies[peer.lobby].feed.FullList(m_Pages);
+    for (const wire::RoomList& page : m_Pages) {
+        SendTo(peer.id, wire::Encode(page));
+    }
+}
+
+void RoomServer::PushRoomList(const std::string& key, Lobby& lobby, double now) {
+    // Changes are coalesced: a room list at most every roomListSeconds,
+    // holding only what changed since the last one.
+    lobby.dirty = false;
+    lobby.nextPush = now + m_Config.roomListSeconds;
+    m_Directory.List(key, m_Listing.rooms);
+    m_Pages.clear();
+    lobby.feed.Update(m_Listing.rooms, m_Pages);
+    m_Targets.assign(lobby.members.begin(), lobby.members.end());
+    if (m_Targets.empty()) {
+        return;
+    }
+    for (const wire::RoomList& page : m_Pages) {
+        netservice::EncodeMessage(wire::Encode(page), m_Encoded);
+        m_Output.Send(m_Targets, Channel::Reliable, m_Encoded);
+    }
 }
 
 void RoomServer::EnterRoom(Peer& peer, Room& room) {
@@ -477,6 +633,14 @@ void RoomServer::HandleInstantiate(Peer& peer, const netservice::InstantiateInfo
     object.viewId = viewId;
     object.owner = peer.actor;
     netservice::EncodeMessage(encoded, object.message);
+    const auto ownerOf = [](const RoomObject& o) { return o.owner; };
+    if (CheckKeep({SIZE_MAX, m_Config.maxObjectBytesPerRoom}, Room::Usage(room.objects, 0, ownerOf),
+                  Room::Usage(room.objects, room.master, ownerOf),
+                  Room::Usage(room.objects, peer.actor, ownerOf), room.master == peer.actor,
+                  room.capacity, object.message.size()) != KeepVerdict::Keep) {
+        Refuse(peer, "an instantiation past maxObjectBytesPerRoom or the sender's share");
+        return;
+    }
     room.objects.push_back(std::move(object));
     SendToRoom(room, encoded, peer.actor);
 }
@@ -520,15 +684,20 @@ void RoomServer::Kick(Peer& peer, RefuseReason reason, const char* why) {
 }
 
 void RoomServer::Tick(double now) {
+    CollectPasswordAnswers();
     if (now >= m_NextSecond) {
         m_NextSecond = now + 1.0;
+        m_Addresses.Sweep(now);
         std::vector<PeerId> kick;
         std::vector<PeerId> silent;
+        std::vector<PeerId> late;
         for (auto& [id, peer] : m_Peers) {
             peer.excessSeconds = peer.droppedThisSecond ? peer.excessSeconds + 1 : 0;
             peer.droppedThisSecond = false;
             if (peer.excessSeconds >= m_Config.excessSecondsToKick) {
                 kick.push_back(id);
+            } else if (!peer.welcomed && now - peer.connectedAt > m_Config.handshakeSeconds) {
+                late.push_back(id); // traffic does not stand in for a Hello
             } else if (now - peer.lastHeard > m_Config.idleTimeoutSeconds) {
                 silent.push_back(id);
             }
@@ -539,6 +708,9 @@ void RoomServer::Tick(double now) {
         for (PeerId id : silent) {
             Kick(m_Peers.at(id), RefuseReason::Timeout, "silent for too long");
         }
+        for (PeerId id : late) {
+            Kick(m_Peers.at(id), RefuseReason::Timeout, "no handshake in time");
+        }
     }
     for (auto it = m_Lobbies.begin(); it != m_Lobbies.end();) {
         Lobby& lobby = it->second;
@@ -546,12 +718,8 @@ void RoomServer::Tick(double now) {
             it = m_Lobbies.erase(it); // versions are the client's to choose: keep none idle
             continue;
         }
-        if (lobby.dirty) {
-            lobby.dirty = false;
-            m_Targets.assign(lobby.members.begin(), lobby.members.end());
-            if (!m_Targets.empty()) {
-                SendRoomList(it->first, m_Targets);
-            }
+        if (lobby.dirty && now >= lobby.nextPush) {
+            PushRoomList(it->first, lobby, now);
         }
         ++it;
     }

@@ -3,7 +3,10 @@
 #include "netservice/Message.h"
 #include "netservice/RelayMessage.h"
 #include "netservice/WireMessages.h"
+#include "server/AddressLimits.h"
 #include "server/LobbyDirectory.h"
+#include "server/LobbyFeed.h"
+#include "server/PasswordWorkers.h"
 #include "server/Room.h"
 #include "server/RoomRelay.h"
 #include "server/ServerConfig.h"
@@ -32,11 +35,13 @@ public:
     RoomServer(const RoomServer&) = delete;
     RoomServer& operator=(const RoomServer&) = delete;
 
-    void OnConnected(PeerId peer, double now);
+    // address: the peer's IPv4 address, for the per-address limits (0: local).
+    void OnConnected(PeerId peer, double now, uint32_t address = 0);
     void OnReceived(PeerId peer, netservice::Channel channel, std::span<const uint8_t> bytes,
                     double now);
     void OnDisconnected(PeerId peer);
-    // Timeouts, rate-limit verdicts and pending room-list pushes; call often.
+    // Timeouts, rate-limit verdicts, password answers and pending room-list
+    // pushes; call often.
     void Tick(double now);
 
     const ServerStats& Stats() const { return m_Stats; }
@@ -46,8 +51,11 @@ public:
 private:
     struct Peer {
         PeerId id = 0;
+        uint32_t address = 0;
+        double connectedAt = 0;
         bool welcomed = false;
-        std::string lobby; // region + version, set by the handshake
+        bool passwordPending = false; // one hash at a time per peer
+        std::string lobby;            // region + version, set by the handshake
         std::string region;
         std::string nick;
         nlohmann::json props = nlohmann::json::object();
@@ -61,16 +69,38 @@ private:
         bool droppedThisSecond = false;
         int excessSeconds = 0;
     };
+    // A create or join waiting for its password's hash.
+    struct PendingPassword {
+        PeerId peer = 0;
+        bool create = false;
+        netservice::wire::CreateRoom request; // the create
+        std::string lobby;                    // the join's room
+        std::string room;
+        uint64_t serial = 0;
+    };
     struct Lobby {
         std::map<std::string, std::unique_ptr<Room>> rooms;
         std::set<PeerId> members;
-        bool dirty = false;
+        bool dirty = false;  // rooms changed since the members' last list
+        double nextPush = 0; // the earliest time of the next list
+        LobbyFeed feed;
     };
 
     void Handle(Peer& peer, const netservice::Message& message, double now);
     void HandleHello(Peer& peer, const netservice::wire::Hello& hello);
     void HandleCreate(Peer& peer, const netservice::wire::CreateRoom& create, double now);
+    // Whether a room of that name may be made; answers the peer when not.
+    bool NameFree(Peer& peer, const Lobby& lobby, const std::string& name);
+    // Whether the room takes one more player; answers the peer when not.
+    bool Admits(Peer& peer, const Room& room);
+    void FinishCreate(Peer& peer, const netservice::wire::CreateRoom& create,
+                      std::optional<PasswordHash> hash);
     void HandleJoin(Peer& peer, const netservice::wire::JoinRoom& join, double now);
+    // Takes a try from the peer, its address and the room (when given).
+    bool TakePasswordTry(Peer& peer, Room* room, double now);
+    bool SubmitPassword(Peer& peer, PasswordJob& job, PendingPassword pending);
+    void CollectPasswordAnswers();
+    void AnswerPassword(Peer& peer, const PendingPassword& pending, PasswordAnswer& answer);
     void HandleInstantiate(Peer& peer, const netservice::InstantiateInfo& request);
     // Calls, events and streams: the channel and the handshake checked here,
     // the rest by m_Relay.
@@ -100,7 +130,8 @@ private:
     netservice::RoomInfo RoomEntry(const Room& room, bool lobbyView) const;
     netservice::NetPlayer PlayerEntry(const Peer& peer) const;
     void PublishRoom(Room& room);
-    void SendRoomList(const std::string& lobby, std::span<const PeerId> members);
+    void SendFullList(const Peer& peer);
+    void PushRoomList(const std::string& key, Lobby& lobby, double now);
 
     ServerConfig m_Config;
     ServerOutput& m_Output;
@@ -110,11 +141,19 @@ private:
     std::unordered_map<PeerId, Peer> m_Peers;
     std::map<std::string, Lobby> m_Lobbies;
     double m_NextSecond = 0;
+    uint64_t m_NextRoomSerial = 1;
+
+    AddressLimits m_Addresses;
+    PasswordWorkers m_Passwords;
+    std::unordered_map<uint64_t, PendingPassword> m_PendingPasswords;
+    uint64_t m_NextTicket = 1;
+    std::vector<PasswordAnswer> m_Answers;
 
     // Reused on every send.
     std::vector<uint8_t> m_Encoded;
     std::vector<PeerId> m_Targets;
     netservice::wire::RoomList m_Listing;
+    std::vector<netservice::wire::RoomList> m_Pages;
 };
 
 } // namespace server

@@ -11,6 +11,7 @@ struct ServerStats {
     uint64_t rateLimited = 0; // dropped by a token bucket
     uint64_t relayed = 0;     // messages sent on to other peers, per receiver
     uint64_t kicked = 0;
+    uint64_t passwordChecks = 0; // hashes made or checked
 };
 
 } // namespace server

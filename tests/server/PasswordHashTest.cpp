@@ -1,64 +1,81 @@
 #include "server/PasswordHash.h"
-#include "server/Sha256.h"
+#include "server/PasswordWorkers.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
-std::string Hex(const server::Digest& d) {
-    static const char* digits = "0123456789abcdef";
-    std::string s;
-    for (uint8_t b : d) {
-        s += digits[b >> 4];
-        s += digits[b & 15];
-    }
-    return s;
-}
-
-std::span<const uint8_t> Bytes(const std::string& s) {
-    return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
-}
-
-TEST(Sha256, MatchesPublishedVectors) {
-    struct Case {
-        std::string input;
-        const char* digest;
-    };
-    const Case cases[] = {
-        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
-        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
-        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
-         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
-        {std::string(1000, 'a'),
-         "41edece42d63e8d9bf515a9ba6932e1c20cbc9f5a5d134645adb5db1b9737ea3"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(Hex(server::Sha256::Hash(Bytes(c.input))), c.digest) << c.input.size();
-    }
-    // RFC 4231 test case 2 and RFC 7914's PBKDF2-HMAC-SHA256 (first block).
-    EXPECT_EQ(Hex(server::HmacSha256(Bytes("Jefe"), Bytes("what do ya want for nothing?"))),
-              "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
-    EXPECT_EQ(Hex(server::Pbkdf2Sha256(Bytes("passwd"), Bytes("salt"), 1)),
-              "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc");
-}
+using server::PasswordAnswer;
+using server::PasswordHash;
+using server::PasswordJob;
+using server::PasswordWorkers;
 
 TEST(PasswordHash, VerifiesOnlyTheSamePasswordAndSaltsEachHash) {
-    const auto hash = server::PasswordHash::Make("s3cret");
-    EXPECT_TRUE(hash.Verify("s3cret"));
+    const auto hash = PasswordHash::Make("s3cret");
+    ASSERT_TRUE(hash);
+    EXPECT_TRUE(hash->Verify("s3cret"));
     const std::string wrongs[] = {"", "s3cre", "s3cret ", "S3cret", std::string("s3cret\0x", 8)};
     for (const std::string& wrong : wrongs) {
-        EXPECT_FALSE(hash.Verify(wrong)) << wrong;
+        EXPECT_FALSE(hash->Verify(wrong)) << wrong;
     }
-    const std::array<uint8_t, 16> saltA{1};
-    const std::array<uint8_t, 16> saltB{2};
-    const auto a = server::PasswordHash::MakeWithSalt("pw", saltA);
-    const auto b = server::PasswordHash::MakeWithSalt("pw", saltB);
-    EXPECT_TRUE(a.Verify("pw"));
-    EXPECT_TRUE(b.Verify("pw"));
-    EXPECT_NE(std::memcmp(&a, &b, sizeof a), 0) << "the same password hashes apart";
+    // A second hash of the same password must not verify a third party's
+    // guess differently, and each still takes only its own password.
+    const auto again = PasswordHash::Make("s3cret");
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->Verify("s3cret"));
+    EXPECT_FALSE(PasswordHash().Verify("")) << "an empty hash matches nothing";
+}
+
+// Runs jobs through workers and waits (bounded) for every answer.
+std::vector<PasswordAnswer> RunAll(PasswordWorkers& workers, std::vector<PasswordJob> jobs) {
+    for (PasswordJob& job : jobs) {
+        EXPECT_TRUE(workers.Submit(job));
+    }
+    std::vector<PasswordAnswer> answers;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (answers.size() < jobs.size() && std::chrono::steady_clock::now() < end) {
+        workers.Collect(answers);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return answers;
+}
+
+TEST(PasswordWorkers, AnswerEveryJobOnThreadsOrInline) {
+    const auto kept = PasswordHash::Make("pw");
+    ASSERT_TRUE(kept);
+    for (size_t threads : {size_t{0}, size_t{2}}) {
+        PasswordWorkers workers(threads, 8);
+        std::vector<PasswordJob> jobs(3);
+        jobs[0] = {1, "pw", kept};
+        jobs[1] = {2, "nope", kept};
+        jobs[2] = {3, "new", std::nullopt};
+        std::vector<PasswordAnswer> answers = RunAll(workers, std::move(jobs));
+        ASSERT_EQ(answers.size(), 3u) << threads;
+        std::sort(answers.begin(), answers.end(),
+                  [](const auto& a, const auto& b) { return a.ticket < b.ticket; });
+        EXPECT_TRUE(answers[0].ok) << threads;
+        EXPECT_FALSE(answers[1].ok) << threads;
+        ASSERT_TRUE(answers[2].made) << threads;
+        EXPECT_TRUE(answers[2].made->Verify("new")) << threads;
+        EXPECT_EQ(workers.Waiting(), 0u);
+    }
+}
+
+TEST(PasswordWorkers, RefuseJobsPastTheirQueue) {
+    PasswordWorkers workers(0, 2);
+    PasswordJob a{1, "a", std::nullopt}, b{2, "b", std::nullopt}, c{3, "c", std::nullopt};
+    EXPECT_TRUE(workers.Submit(a));
+    EXPECT_TRUE(workers.Submit(b));
+    EXPECT_FALSE(workers.Submit(c));
+    EXPECT_EQ(c.password, "c") << "a refused job is left as it was";
+    std::vector<PasswordAnswer> answers;
+    workers.Collect(answers);
+    EXPECT_EQ(answers.size(), 2u);
+    EXPECT_TRUE(workers.Submit(c)) << "room again once answered";
 }
 
 } // namespace

@@ -104,7 +104,7 @@ TEST_F(RoomFixture, ListShowsVisibleRoomsOfTheSameVersionOnly) {
     EXPECT_TRUE(other.Saw(JoinFailed(JoinError::NotFound))) << "versions never meet";
 
     host.net->SetRoomVisible(false);
-    world.Pump();
+    world.Advance(0.3); // lists go out a few times a second, not on every change
     EXPECT_EQ(same.ListedRoom("R"), nullptr) << "an invisible room leaves the list";
     EXPECT_FALSE(host.net->CurrentRoom().visible);
     TestClient& byName = Joiner("byname");

@@ -5,17 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "ServerProcess.h"
 
 #include <chrono>
 #include <functional>
 #include <thread>
-
-extern char** environ;
 
 namespace {
 
@@ -23,74 +17,8 @@ using netservice::RpcTarget;
 using nettest::GameRoom;
 using nettest::TestClient;
 using nlohmann::json;
-
-// Generous: the sanitizer build is several times slower.
-constexpr auto kTimeout = std::chrono::seconds(20);
-
-// Runs parkour-server on a free port and reads the port from its log line.
-class ServerProcess {
-public:
-    ServerProcess() {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        std::string binary = PARKOUR_SERVER_BINARY;
-        char* argv[] = {binary.data(), const_cast<char*>("--port"), const_cast<char*>("0"),
-                        nullptr};
-        if (posix_spawn(&m_Pid, binary.c_str(), &actions, nullptr, argv, environ) != 0) {
-            m_Pid = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        m_Err = fds[0];
-        ReadPort();
-    }
-    ~ServerProcess() {
-        if (m_Pid > 0) {
-            kill(m_Pid, SIGTERM);
-            int status = 0;
-            waitpid(m_Pid, &status, 0);
-        }
-        if (m_Err >= 0) {
-            close(m_Err);
-        }
-    }
-    uint16_t Port() const { return m_Port; }
-
-private:
-    void ReadPort() {
-        const std::string marker = "listening on 127.0.0.1:";
-        std::string text;
-        const auto end = std::chrono::steady_clock::now() + kTimeout;
-        while (m_Pid > 0 && std::chrono::steady_clock::now() < end) {
-            pollfd p{m_Err, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0) {
-                continue;
-            }
-            char buffer[256];
-            const ssize_t n = read(m_Err, buffer, sizeof buffer);
-            if (n <= 0) {
-                return;
-            }
-            text.append(buffer, static_cast<size_t>(n));
-            const size_t at = text.find(marker);
-            const size_t eol = at == std::string::npos ? at : text.find('\n', at);
-            if (eol != std::string::npos) {
-                m_Port = static_cast<uint16_t>(std::stoi(text.substr(at + marker.size())));
-                return;
-            }
-        }
-    }
-
-    pid_t m_Pid = -1;
-    int m_Err = -1;
-    uint16_t m_Port = 0;
-};
+using servertest::kTimeout;
+using servertest::ServerProcess;
 
 struct Peer {
     explicit Peer(uint16_t port, const std::string& nick) {
