@@ -36,7 +36,11 @@ apt() {
     apt-get -o Dpkg::Use-Pty=0 "$@"
 }
 progress() {
-  awk '/^Get:/ && NF >= 5 { print "  download " $5; fflush(); next }
+  # "Get:3 URL bookworm/main amd64 make amd64 4.3-4.1 [396 kB]" is a
+  # package; shorter Get lines are package lists ("... amd64 Packages [8787 kB]").
+  awk '/^Get:/ && NF >= 9 { print "  download " $5; fflush(); next }
+       /^Get:/ && NF >= 5 { print "  list     " $3 " " $(NF - 2); fflush(); next }
+       /^Unpacking / { print "  unpack   " $2; fflush(); next }
        /^Setting up / { print "  set up   " $3; fflush(); next }
        /^(E|W|Err):/ { print; fflush() }'
 }
