@@ -6,8 +6,8 @@ namespace app {
 
 void DrawFrameStats(const FrameStats& stats) {
     const ImGuiViewport* view = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(ImVec2(view->Pos.x + view->Size.x - 10, view->Pos.y + 10),
-                            ImGuiCond_Always, ImVec2(1, 0));
+    // Top left: the top right holds the pause button.
+    ImGui::SetNextWindowPos(ImVec2(view->Pos.x + 10, view->Pos.y + 10), ImGuiCond_Always);
     ImGui::SetNextWindowBgAlpha(0.65f);
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
                                    ImGuiWindowFlags_AlwaysAutoResize |

@@ -14,7 +14,7 @@ struct FrameStats {
     int instances = 0;
 };
 
-// Draws the overlay in the top right corner (ImGui must be in a frame).
+// Draws the overlay in the top left corner (ImGui must be in a frame).
 void DrawFrameStats(const FrameStats& stats);
 
 } // namespace app
