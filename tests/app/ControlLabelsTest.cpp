@@ -19,6 +19,7 @@ app::ControlLabels Labels() {
                    "C": "Crouch", "LeftCtrl": "Crouch", "Escape": "Escape"},
       "gamepad": {"LeftStickX": "+Horizontal", "LeftStickY": "-Vertical",
                   "RightStickX": "+Mouse X", "RightStickY": "-Mouse Y", "ButtonA": "Jump",
+                  "DpadLeft": "-Horizontal", "DpadRight": "+Horizontal",
                   "ButtonX": "Run", "ButtonB": "Crouch", "Start": "Escape"}})";
     app::KeyBindings bindings;
     EXPECT_TRUE(app::ParseKeyBindings(text, "keys.json", app::IsKnownControl, bindings));
@@ -51,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "Left stick / Right stick"},
         Expansion{"MouseLooksOnKeyboard", ControlScheme::Keyboard, "{Look}", "Mouse"},
         Expansion{"TouchButton", ControlScheme::Touch, "Press {Jump}", "Press Jump button"},
-        Expansion{"UnboundReadsAsTheAction", ControlScheme::Touch, "tap {Run}", "tap Run"},
+        Expansion{"TouchRunButton", ControlScheme::Touch, "tap {Run}", "tap Run button"},
+        Expansion{"UnboundReadsAsTheAction", ControlScheme::Gamepad, "press {Zoom}", "press Zoom"},
         Expansion{"TwoInOneText", ControlScheme::Gamepad, "{Jump}, then {Crouch}", "A, then B"},
         Expansion{"UnclosedBraceStays", ControlScheme::Keyboard, "Resume ({Escape",
                   "Resume ({Escape"},
@@ -68,7 +70,10 @@ TEST(ControlLabelsTest, LayoutListsEachActionOfTheDeviceOnItsOwnLine) {
     EXPECT_EQ(labels.Layout(ControlScheme::Gamepad),
               "Move: Left stick\nLook: Right stick\nJump: A\nRun / dash: X\n"
               "Crouch / slide: B\nPause: Start");
-    EXPECT_EQ(labels.Layout(ControlScheme::Touch).find("Run"), std::string::npos);
+    EXPECT_EQ(
+        labels.Layout(ControlScheme::Touch),
+        "Move: Left stick\nLook: Drag on the right\nJump: Jump button\nRun / dash: Run "
+        "button\nCrouch / slide: Slide button\nZoom / hang: Hang button\nPause: Pause button");
 }
 
 SDL_Event Event(Uint32 type) {

@@ -1,5 +1,6 @@
 #include "app/ui/ControlLabels.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace app {
@@ -17,7 +18,7 @@ constexpr Action kActions[] = {
     {"Jump", "Jump"},
     {"Run", "Run / dash"},
     {"Crouch", "Crouch / slide"},
-    {"Zoom", "Zoom"},
+    {"Zoom", "Zoom / hang"},
     {"Escape", "Pause"},
 };
 // The axis sides that make up Move and Look, in the order W A S D reads.
@@ -57,12 +58,12 @@ constexpr std::pair<std::string_view, std::string_view> kReadable[] = {
     {"DpadRight", "D-pad right"},
 };
 
-// Touch has no binding file: the on-screen controls are fixed.
+// Touch has no binding file: the on-screen buttons of the level HUD are
+// fixed (its Dash button presses "Fun", its Hang button "Zoom").
 constexpr std::pair<std::string_view, std::string_view> kTouch[] = {
-    {"+Vertical", "Left stick"},
-    {"Jump", "Jump button"},
-    {"+Mouse X", "Drag on the right"},
-    {"Escape", "Pause button"},
+    {"+Vertical", "Left stick"}, {"+Mouse X", "Drag on the right"}, {"Jump", "Jump button"},
+    {"Run", "Run button"},       {"Crouch", "Slide button"},        {"Fun", "Dash button"},
+    {"Zoom", "Hang button"},     {"Escape", "Pause button"},
 };
 
 // The keyboard looks with the mouse, which no binding names.
@@ -136,21 +137,37 @@ std::vector<std::string>& ControlLabels::Controls(ControlScheme scheme, const st
 bool ControlLabels::Find(ControlScheme scheme, std::string_view action, std::string& out) const {
     const std::vector<Entry>& entries = m_Entries[static_cast<int>(scheme)];
     const auto sides = [&](const char* const(&list)[4], std::string_view glue) {
-        std::vector<std::string> parts;
+        // A control on two sides or more is a stick or a pad: name only
+        // those ("Left stick", not "Left stick D-pad left"); keys name one
+        // per side, the shortest ("W A S D", not the arrows).
+        std::vector<std::string> shared;
+        std::vector<std::string> single;
         for (const char* side : list) {
             for (const Entry& e : entries) {
-                if (e.target == side && !e.controls.empty()) {
-                    // The shortest name of a side: "W A S D" rather than arrows.
-                    const std::string* best = &e.controls.front();
-                    for (const std::string& c : e.controls) {
-                        best = c.size() < best->size() ? &c : best;
-                    }
-                    AddControl(parts, *best);
+                if (e.target != side || e.controls.empty()) {
+                    continue;
                 }
+                const std::string* best = &e.controls.front();
+                for (const std::string& c : e.controls) {
+                    int count = 0;
+                    for (const char* other : list) {
+                        for (const Entry& o : entries) {
+                            if (o.target == other && std::find(o.controls.begin(), o.controls.end(),
+                                                               c) != o.controls.end()) {
+                                ++count;
+                            }
+                        }
+                    }
+                    if (count > 1) {
+                        AddControl(shared, c);
+                    }
+                    best = c.size() < best->size() ? &c : best;
+                }
+                AddControl(single, *best);
             }
         }
-        out = Join(parts, glue);
-        return !parts.empty();
+        out = Join(shared.empty() ? single : shared, glue);
+        return !single.empty();
     };
     if (action == "Move") {
         return sides(kMoveSides, " ");

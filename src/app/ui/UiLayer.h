@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/ui/ControlLabels.h"
-#include "app/ui/FrameStats.h"
 #include "app/ui/FontAtlas.h"
+#include "app/ui/FrameStats.h"
 #include "engine/core/Log.h"
 #include "engine/math/Vector2.h"
 #include "engine/scene/Handle.h"
