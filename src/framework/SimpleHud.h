@@ -18,8 +18,14 @@ public:
     // The tip on screen: empty while tips are switched off.
     const std::string& VisibleTip() const;
 
+    // The frame-time overlay: one switch for the whole game, flipped by F3
+    // and by the pause menu, read by the window each frame.
+    static bool FrameTimesShown() { return s_FrameTimes; }
+    static void SetFrameTimesShown(bool shown) { s_FrameTimes = shown; }
+
 private:
     std::string m_Tip;
+    static inline bool s_FrameTimes = false;
 };
 
 } // namespace framework

@@ -1,5 +1,6 @@
 #include "app/audio/OpenAlBackend.h"
 
+#include "app/audio/AlsaQuiet.h"
 #include "app/audio/WaveFile.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
@@ -26,9 +27,14 @@ OpenAlBackend::OpenAlBackend(ALCdevice* device, ALCcontext* context, bool loopba
     : m_Device(device), m_Context(context), m_Loopback(loopback) {}
 
 std::unique_ptr<OpenAlBackend> OpenAlBackend::OpenDevice() {
+    QuietAlsaErrors();
     ALCdevice* device = alcOpenDevice(nullptr);
     if (device == nullptr) {
-        engine::Debug::Log("no sound device: playing silently");
+        if (FirstAlsaError().empty()) {
+            engine::Debug::Log("no sound device: playing silently");
+        } else {
+            engine::Debug::LogFormat("no sound device ({}): playing silently", FirstAlsaError());
+        }
         return nullptr;
     }
     ALCcontext* context = alcCreateContext(device, nullptr);

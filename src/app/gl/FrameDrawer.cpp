@@ -5,6 +5,8 @@
 #include "framework/FirstPersonCamera.h"
 #include "framework/PlayerEventHub.h"
 
+#include <SDL.h>
+
 namespace app {
 
 namespace {
@@ -56,7 +58,10 @@ void FrameDrawer::Draw() {
         return; // minimised
     }
     ChooseView();
+    const uint64_t buildStart = SDL_GetPerformanceCounter();
     m_DrawList.Build();
+    m_DrawListSeconds = static_cast<double>(SDL_GetPerformanceCounter() - buildStart) /
+                        static_cast<double>(SDL_GetPerformanceFrequency());
     const engine::FrameView frame =
         engine::BuildFrameView(m_Pose, static_cast<float>(width) / static_cast<float>(height));
     m_DrawList.Cull(frame.projection * frame.view);

@@ -25,6 +25,9 @@ public:
     // True when the player's own camera is drawing (the pointer may turn it).
     bool IsPlayerViewActive() const { return m_PlayerView; }
     int LastDrawCalls() const { return m_Renderer.LastDrawCalls(); }
+    // For the frame-time overlay: the last DrawList::Build's CPU seconds.
+    double LastDrawListSeconds() const { return m_DrawListSeconds; }
+    const engine::DrawList& LastDrawList() const { return m_DrawList; }
 
 private:
     void ChooseView();
@@ -38,6 +41,7 @@ private:
     engine::Handle<framework::FirstPersonCamera> m_PlayerCamera;
     int m_FramesSinceSearch = 0;
     bool m_PlayerView = false;
+    double m_DrawListSeconds = 0;
 };
 
 } // namespace app

@@ -41,6 +41,7 @@ std::optional<int> ParseRunOptions(int argc, const char* const* argv, CommandLin
         ->check([](const std::string& text) { return Cmd::CheckHostPort(text); });
     cli.add_flag("--fullscreen", window.fullscreen, "open the window full screen");
     cli.add_flag("--touch", window.touch, "touch controls, played with the mouse");
+    cli.add_flag("--frame-times", window.frameTimes, "start with the frame-time overlay (F3) on");
     cli.add_flag("--gles", window.gles, "draw with OpenGL ES 3.0, as a phone does");
     cli.add_option("--width", window.width, "window width")
         ->check(WholeNumber(320, 7680, "pixels"));

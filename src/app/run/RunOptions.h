@@ -25,6 +25,8 @@ struct WindowRunOptions {
     bool touch = false;
     // An OpenGL ES 3.0 context (what phones draw with) instead of desktop GL.
     bool gles = false;
+    // The frame-time overlay starts shown (F3 switches it).
+    bool frameTimes = false;
     // Written after RunOptions::frames frames, then the game exits. Such a
     // run uses the fixed 1/60 s frame of headless runs, so the picture is
     // the same every time.

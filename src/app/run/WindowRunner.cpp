@@ -1,5 +1,6 @@
 #include "app/run/WindowRunner.h"
 
+#include "app/run/FrameClock.h"
 #include "app/run/GameSession.h"
 
 #include "app/audio/OpenAlBackend.h"
@@ -20,6 +21,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/UiPointer.h"
 #include "framework/GlobalPause.h"
+#include "framework/SimpleHud.h"
 #include "game/level/GameMode.h"
 
 #include <SDL.h>
@@ -58,6 +60,7 @@ private:
     void ApplyQuality();
     void Pace(uint64_t frameStart);
     void OnFocus(bool focused);
+    void NoteFrameStats();
 
     Window& m_Window;
     SceneRenderer& m_Renderer;
@@ -67,12 +70,16 @@ private:
     std::unique_ptr<OpenAlBackend> m_Audio;
     std::optional<SdlDevices> m_Devices;
     std::optional<FrameDrawer> m_Drawer;
+    std::optional<ControlLabels> m_Labels;
+    FrameClock m_Clock;
+    FrameStats m_Stats;
     uint64_t m_FrameStart = 0;
     uint64_t m_LastFrameStart = 0;
     bool m_Focused = true;
     bool m_PausedByFocus = false;
     // Escape frees the pointer until the player clicks back into the game.
     bool m_PointerReleased = false;
+    bool m_WasPlaying = false;
     int m_AppliedVSync = -1;
     bool m_VSyncWorks = false;
     bool m_HasTimeline = false;
@@ -90,7 +97,9 @@ void WindowFrames::OnSessionOpen() {
 }
 
 void WindowFrames::Attach(GameSystems& systems, engine::InputSource& timeline, bool hasTimeline) {
-    m_Devices.emplace(LoadKeyBindings(IsKnownControl), m_Options.touch);
+    const KeyBindings bindings = LoadKeyBindings(IsKnownControl);
+    m_Devices.emplace(bindings, m_Options.touch);
+    m_Labels.emplace(bindings);
     m_Devices->Attach(systems.input);
     if (hasTimeline) {
         systems.input.AddSource(&timeline);
@@ -98,7 +107,11 @@ void WindowFrames::Attach(GameSystems& systems, engine::InputSource& timeline, b
     m_HasTimeline = hasTimeline;
     const bool touchScreen = m_Options.touch || SDL_GetNumTouchDevices() > 0;
     m_Drawer.emplace(m_Window, m_Renderer, m_Ui, touchScreen);
+    systems.runtime.AddSystem(&m_Clock);
     systems.runtime.AddSystem(&*m_Drawer);
+    if (m_Options.frameTimes) {
+        framework::SimpleHud::SetFrameTimesShown(true);
+    }
 }
 
 void WindowFrames::OnSceneLoaded() {
@@ -113,14 +126,32 @@ bool WindowFrames::NextFrame(double& deltaSeconds) {
     }
     UpdatePointerCapture();
     ApplyQuality();
+    m_Ui.SetControls(&*m_Labels, m_Devices->ActiveScheme());
+    m_Ui.SetFrameStatsShown(framework::SimpleHud::FrameTimesShown());
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     const double real = static_cast<double>(m_FrameStart - m_LastFrameStart) / frequency;
     m_LastFrameStart = m_FrameStart;
     deltaSeconds = m_ScreenshotRun ? kHeadlessFrameSeconds : real;
+    m_Stats.frameSeconds = real;
+    m_Clock.BeginFrame();
     return true;
 }
 
+void WindowFrames::NoteFrameStats() {
+    // Shown on the next frame: this frame's UI is already drawn.
+    m_Clock.EndFrame(m_Stats);
+    m_Stats.uiSeconds = m_Ui.LastDrawSeconds();
+    m_Stats.drawListSeconds = m_Drawer->LastDrawListSeconds();
+    m_Stats.drawCalls = m_Drawer->LastDrawCalls();
+    m_Stats.instances = 0;
+    for (const engine::DrawBatch& batch : m_Drawer->LastDrawList().Batches()) {
+        m_Stats.instances += static_cast<int>(batch.instanceCount);
+    }
+    m_Ui.SetFrameStats(m_Stats);
+}
+
 bool WindowFrames::FrameDone(bool lastFrame) {
+    NoteFrameStats();
     if (m_HasTimeline) {
         // A timeline's pointer presses widgets, as in headless runs.
         int w = 0;
@@ -145,6 +176,7 @@ bool WindowFrames::FrameDone(bool lastFrame) {
 
 void WindowFrames::Detach(GameSystems& systems) {
     systems.runtime.RemoveSystem(&*m_Drawer);
+    systems.runtime.RemoveSystem(&m_Clock);
     m_Devices->Detach(systems.input);
     m_Drawer.reset();
     m_Devices.reset();
@@ -177,6 +209,7 @@ bool WindowFrames::PumpEvents() {
     const engine::Vector2 screen{static_cast<float>(w), static_cast<float>(h)};
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
+        m_Devices->NoteScheme(event);
         switch (event.type) {
         case SDL_QUIT:
             return false;
@@ -191,6 +224,10 @@ bool WindowFrames::PumpEvents() {
             if (event.key.repeat == 0 && (event.key.keysym.scancode == SDL_SCANCODE_F1 ||
                                           event.key.keysym.scancode == SDL_SCANCODE_GRAVE)) {
                 m_Ui.ToggleDeveloperOverlay();
+                continue;
+            }
+            if (event.key.repeat == 0 && event.key.keysym.scancode == SDL_SCANCODE_F3) {
+                framework::SimpleHud::SetFrameTimesShown(!framework::SimpleHud::FrameTimesShown());
                 continue;
             }
             if (event.key.repeat == 0 && (event.key.keysym.scancode == SDL_SCANCODE_F11 ||
@@ -225,6 +262,12 @@ bool WindowFrames::PumpEvents() {
 void WindowFrames::UpdatePointerCapture() {
     const bool playing = m_Drawer->IsPlayerViewActive() && !engine::Time::IsPaused() &&
                          engine::Time::GetTimeScale() > 0.0f;
+    // Escape opened the pause menu and freed the pointer; Resume (a click
+    // the menu took) must hand the view back without another click.
+    if (playing && !m_WasPlaying) {
+        m_PointerReleased = false;
+    }
+    m_WasPlaying = playing;
     const bool capture = m_Focused && playing && !m_PointerReleased &&
                          !m_Devices->IsTouchEmulation() && !m_Ui.HasTextFocus();
     m_Devices->SetPointerCaptured(capture);

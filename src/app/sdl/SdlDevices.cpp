@@ -5,6 +5,8 @@
 #include "engine/ui/UiRect.h"
 #include "framework/TouchControls.h"
 
+#include <string_view>
+
 namespace app {
 
 namespace {
@@ -23,6 +25,9 @@ engine::Vector2 FromTop(float x, float y, engine::Vector2 screen) {
 SdlDevices::SdlDevices(const KeyBindings& bindings, bool touchEmulation)
     : m_Keyboard(bindings.keyboard), m_Gamepad(bindings.gamepad), m_TouchEmulation(touchEmulation) {
     m_Keyboard.SetLookScale(bindings.mouseLookScale);
+    if (touchEmulation || std::string_view(SDL_GetPlatform()) == "Android") {
+        m_Scheme = ControlScheme::Touch;
+    }
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
         for (int i = 0; i < SDL_NumJoysticks() && m_Controller == nullptr; ++i) {
             OpenController(i);
@@ -111,6 +116,41 @@ void SdlDevices::ReleaseAll() {
         }
     }
     m_MouseDown = false;
+}
+
+ControlScheme SchemeOfEvent(const SDL_Event& event, bool touchEmulation, ControlScheme current) {
+    // Below this a stick is resting or drifting, not being used.
+    constexpr int kStickUsed = 12000;
+    switch (event.type) {
+    case SDL_KEYDOWN:
+        return ControlScheme::Keyboard;
+    case SDL_MOUSEMOTION:
+        if (event.motion.which == SDL_TOUCH_MOUSEID || touchEmulation) {
+            return current;
+        }
+        return ControlScheme::Keyboard;
+    case SDL_MOUSEWHEEL:
+        return event.wheel.which == SDL_TOUCH_MOUSEID ? current : ControlScheme::Keyboard;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.which == SDL_TOUCH_MOUSEID) {
+            return current;
+        }
+        return touchEmulation ? ControlScheme::Touch : ControlScheme::Keyboard;
+    case SDL_FINGERDOWN:
+        return ControlScheme::Touch;
+    case SDL_CONTROLLERBUTTONDOWN:
+        return ControlScheme::Gamepad;
+    case SDL_CONTROLLERAXISMOTION:
+        return event.caxis.value > kStickUsed || event.caxis.value < -kStickUsed
+                   ? ControlScheme::Gamepad
+                   : current;
+    default:
+        return current;
+    }
+}
+
+void SdlDevices::NoteScheme(const SDL_Event& event) {
+    m_Scheme = SchemeOfEvent(event, m_TouchEmulation, m_Scheme);
 }
 
 void SdlDevices::HandleEvent(const SDL_Event& event, engine::Vector2 screen) {

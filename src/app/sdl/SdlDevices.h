@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/run/KeyBindingsFile.h"
+#include "app/ui/ControlLabels.h"
 #include "engine/input/ControlDevice.h"
 #include "engine/math/Vector2.h"
 #include "engine/scene/Handle.h"
@@ -44,6 +45,13 @@ public:
     void ReleaseAll();
     bool IsTouchEmulation() const { return m_TouchEmulation; }
 
+    // The device the player used last: a finger (or the emulated one)
+    // makes it touch, a key, a mouse move or click keyboard, a gamepad
+    // button or a stick pushed past its drift gamepad. Call for every event,
+    // before the UI takes it. Touch emulation and phones start on touch.
+    void NoteScheme(const SDL_Event& event);
+    ControlScheme ActiveScheme() const { return m_Scheme; }
+
 private:
     struct Finger {
         SDL_FingerID id = 0;
@@ -66,6 +74,11 @@ private:
     bool m_Captured = false;
     bool m_MouseDown = false;
     SDL_FingerID m_PointerFinger = -1; // the finger that is the pointer
+    ControlScheme m_Scheme = ControlScheme::Keyboard;
 };
+
+// The scheme an event shows the player is on; current when it says nothing
+// (window events, a resting stick, a finger's mouse echo).
+ControlScheme SchemeOfEvent(const SDL_Event& event, bool touchEmulation, ControlScheme current);
 
 } // namespace app

@@ -50,6 +50,7 @@ struct Widgets {
     const engine::ui::Text* text = nullptr;
     const engine::ui::InputField* field = nullptr;
     const engine::ui::ScrollTextList* list = nullptr;
+    bool touch = false; // a touch control: shown on the touch scheme only
 };
 
 template <typename T>
@@ -73,6 +74,9 @@ Widgets FindWidgets(const engine::GameObject& object) {
         Take(c, type, w.toggle);
         Take(c, type, w.slider);
         Take(c, type, w.text);
+        w.touch = w.touch || type == typeid(framework::TouchButton) ||
+                  type == typeid(framework::TouchJoystick) ||
+                  type == typeid(framework::TouchLookPad);
         Take(c, type, w.field);
         Take(c, type, w.list);
     }
@@ -95,12 +99,31 @@ engine::Color Multiply(engine::Color a, engine::Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
+// A window: a top-level panel of a canvas with a picture behind it (pause,
+// options, results, death, loading). Hints give way to it.
+bool HasOpenWindow(const engine::ui::Canvas& canvas) {
+    if (!canvas.IsActiveAndEnabled()) {
+        return false;
+    }
+    for (const engine::Transform* child : canvas.GetTransform()->Children()) {
+        const engine::GameObject& object = *child->GetGameObject();
+        const auto* image = object.GetComponent<engine::ui::Image>();
+        if (object.ActiveInHierarchy() && image != nullptr && image->IsEnabled() &&
+            object.GetComponent<engine::ui::Button>() == nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
 uint64_t ObjectKey(const engine::Object& object) {
     return static_cast<uint64_t>(object.GetInstanceID()) << 32 | object.SlotGeneration();
 }
 
+// A backdrop keeps a hint readable over a bright sky or a white wall.
 void AlignedText(ImDrawList* draw, ImFont* font, float size, const Rect& rect, Vector2 screen,
-                 engine::ui::TextAlignment alignment, ImU32 color, const std::string& text) {
+                 engine::ui::TextAlignment alignment, ImU32 color, const std::string& text,
+                 bool backdrop) {
     if (text.empty() || size <= 0.0f) {
         return;
     }
@@ -112,6 +135,12 @@ void AlignedText(ImDrawList* draw, ImFont* font, float size, const Rect& rect, V
     const ImVec2 origin = TopLeft(rect, screen);
     const float x = origin.x + (rect.width - extent.x) * 0.5f * static_cast<float>(column);
     const float y = origin.y + (rect.height - extent.y) * 0.5f * static_cast<float>(row);
+    if (backdrop) {
+        const float pad = size * 0.35f;
+        draw->AddRectFilled(ImVec2(x - pad, y - pad * 0.5f),
+                            ImVec2(x + extent.x + pad, y + extent.y + pad * 0.5f),
+                            IM_COL32(0, 0, 0, 150), pad);
+    }
     draw->AddText(font, size, ImVec2(x, y), color, text.c_str(), text.c_str() + text.size(),
                   rect.width + 1.0f);
 }
@@ -165,10 +194,14 @@ void UiLayer::Shutdown() {
 const std::string& UiLayer::VisibleText(const engine::Component& component) {
     const auto& text = static_cast<const engine::ui::Text&>(component);
     CachedText& cached = m_Texts[ObjectKey(text)];
-    if (cached.version != text.GetVersion() + 1) {
+    if (cached.version != text.GetVersion() + 1 || cached.scheme != m_Scheme) {
         cached.visible = text.GetVisibleText();
+        if (m_Labels != nullptr && cached.visible.find('{') != std::string::npos) {
+            cached.visible = m_Labels->Expand(cached.visible, m_Scheme);
+        }
         cached.version = text.GetVersion() + 1;
         m_Fonts.Note(cached.visible);
+        cached.scheme = m_Scheme;
     }
     return cached.visible;
 }
@@ -209,30 +242,63 @@ void UiLayer::Draw(Vector2 screen, TextureCache& textures, bool showTouchControl
 void UiLayer::BuildFrame(Vector2 screen, TextureCache& textures, bool showTouchControls) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    const uint64_t start = SDL_GetPerformanceCounter();
     ImGui::NewFrame();
     CollectCanvases();
+    // The touch buttons belong to the touch scheme: a keyboard or gamepad
+    // player sees none of them (their pictures included).
+    m_ShowTouch = showTouchControls && m_Scheme == ControlScheme::Touch;
     for (const engine::ui::Canvas* canvas : m_Canvases) {
         if (!canvas->IsActiveAndEnabled()) {
             continue;
         }
+        if (canvas->IsHints()) {
+            DrawHints(*canvas, screen, textures);
+            continue;
+        }
         const float scale = canvas->ScaleFactor(screen);
         for (engine::Transform* child : canvas->GetTransform()->Children()) {
-            DrawObject(*child->GetGameObject(), screen, scale, textures);
+            DrawObject(*child->GetGameObject(), screen, scale, textures, false);
         }
     }
-    if (showTouchControls) {
+    if (m_ShowTouch) {
         DrawTouchControls(screen);
     }
     DrawOpenList(screen);
     if (m_ShowLog) {
         DrawDeveloperOverlay();
     }
+    if (m_ShowStats) {
+        DrawFrameStats(m_Stats);
+    }
     ImGui::Render();
+    m_DrawSeconds = static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                    static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void UiLayer::DrawHints(const engine::ui::Canvas& canvas, Vector2 screen, TextureCache& textures) {
+    for (const engine::ui::Canvas* other : m_Canvases) {
+        if (!other->IsHints() && HasOpenWindow(*other)) {
+            return; // never over a window's title
+        }
+    }
+    const float scale = canvas.ScaleFactor(screen);
+    for (engine::Transform* child : canvas.GetTransform()->Children()) {
+        const engine::GameObject& hint = *child->GetGameObject();
+        if (hint.ActiveInHierarchy()) {
+            DrawObject(hint, screen, scale, textures, true);
+            return; // one hint at a time
+        }
+    }
 }
 
 void UiLayer::DrawObject(const engine::GameObject& object, Vector2 screen, float scale,
-                         TextureCache& textures) {
+                         TextureCache& textures, bool backdrop) {
     if (!object.ActiveInHierarchy()) {
+        return;
+    }
+    const Widgets widgets = FindWidgets(object);
+    if (!m_ShowTouch && widgets.touch) {
         return;
     }
     using namespace engine::ui;
@@ -240,7 +306,6 @@ void UiLayer::DrawObject(const engine::GameObject& object, Vector2 screen, float
     const Rect rect = ComputeScreenRect(object, screen);
     const ImVec2 a = TopLeft(rect, screen);
     const ImVec2 b = BottomRight(rect, screen);
-    const Widgets widgets = FindWidgets(object);
     const Button* button = widgets.button;
     const engine::Color tint =
         button != nullptr && button->IsEnabled() ? button->GetTint() : engine::Color::White();
@@ -260,7 +325,9 @@ void UiLayer::DrawObject(const engine::GameObject& object, Vector2 screen, float
         const ImVec2 boxMin(a.x, a.y + (rect.height - side) * 0.5f);
         const ImVec2 boxMax(boxMin.x + side, boxMin.y + side);
         const float alpha = toggle->IsInteractable() ? 1.0f : 0.5f;
-        draw->AddRect(boxMin, boxMax, ToImColor({0.1f, 0.1f, 0.1f, 1}, alpha), 3.0f, 0, 2.0f);
+        // Light on dark: the toggles sit on the menus' dark panels.
+        draw->AddRectFilled(boxMin, boxMax, ToImColor({0.08f, 0.08f, 0.1f, 0.9f}, alpha), 3.0f);
+        draw->AddRect(boxMin, boxMax, ToImColor({0.92f, 0.92f, 0.92f, 1}, alpha), 3.0f, 0, 3.0f);
         if (toggle->IsOn()) {
             const float inset = side * 0.2f;
             draw->AddRectFilled(ImVec2(boxMin.x + inset, boxMin.y + inset),
@@ -281,7 +348,8 @@ void UiLayer::DrawObject(const engine::GameObject& object, Vector2 screen, float
     }
     if (const Text* text = widgets.text; text && text->IsEnabled()) {
         AlignedText(draw, m_Font, static_cast<float>(text->GetFontSize()) * scale, rect, screen,
-                    text->GetAlignment(), ToImColor(text->GetColor()), VisibleText(*text));
+                    text->GetAlignment(), ToImColor(text->GetColor()), VisibleText(*text),
+                    backdrop);
     }
     if (const InputField* field = widgets.field;
         field && field->IsEnabled() && m_Focused.Get() == field) {
@@ -306,7 +374,7 @@ void UiLayer::DrawObject(const engine::GameObject& object, Vector2 screen, float
         draw->PopClipRect();
     }
     for (engine::Transform* child : object.GetTransform()->Children()) {
-        DrawObject(*child->GetGameObject(), screen, scale, textures);
+        DrawObject(*child->GetGameObject(), screen, scale, textures, backdrop);
     }
 }
 

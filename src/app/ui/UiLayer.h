@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/ui/ControlLabels.h"
 #include "app/ui/FontAtlas.h"
+#include "app/ui/FrameStats.h"
 #include "engine/core/Log.h"
 #include "engine/math/Vector2.h"
 #include "engine/scene/Handle.h"
@@ -58,6 +60,17 @@ public:
     bool HasTextFocus() const { return m_Focused.Get() != nullptr; }
     // While the pointer turns the view, clicks do not reach the widgets.
     void SetPointerCaptured(bool captured) { m_PointerCaptured = captured; }
+    // Texts name the controls of this scheme ("{Run}"); the on-screen
+    // touch controls show only on the touch scheme. labels may be null.
+    void SetControls(const ControlLabels* labels, ControlScheme scheme) {
+        m_Labels = labels;
+        m_Scheme = scheme;
+    }
+    // The frame-time overlay (F3): drawn with the numbers of the last frame.
+    void SetFrameStatsShown(bool shown) { m_ShowStats = shown; }
+    void SetFrameStats(const FrameStats& stats) { m_Stats = stats; }
+    // CPU seconds of the last Draw (for the overlay's UI line).
+    double LastDrawSeconds() const { return m_DrawSeconds; }
 
 private:
     struct Hit {
@@ -76,7 +89,9 @@ private:
     void BuildFrame(engine::Vector2 screen, TextureCache& textures, bool showTouchControls);
     void CollectCanvases();
     void DrawObject(const engine::GameObject& object, engine::Vector2 screen, float scale,
-                    TextureCache& textures);
+                    TextureCache& textures, bool backdrop);
+    void DrawHints(const engine::ui::Canvas& canvas, engine::Vector2 screen,
+                   TextureCache& textures);
     void DrawOpenList(engine::Vector2 screen);
     void DrawTouchControls(engine::Vector2 screen);
     void DrawDeveloperOverlay();
@@ -100,6 +115,7 @@ private:
     std::vector<framework::TouchControl*> m_TouchControls;
     struct CachedText {
         uint32_t version = 0;
+        ControlScheme scheme = ControlScheme::Keyboard;
         std::string visible;
     };
     std::unordered_map<uint64_t, CachedText> m_Texts; // by object id and generation
@@ -112,6 +128,12 @@ private:
     bool m_ShowLog = false;
     bool m_PointerCaptured = false;
     bool m_ScrollLog = false;
+    bool m_ShowTouch = false;
+    const ControlLabels* m_Labels = nullptr;
+    ControlScheme m_Scheme = ControlScheme::Keyboard;
+    bool m_ShowStats = false;
+    FrameStats m_Stats;
+    double m_DrawSeconds = 0;
 };
 
 } // namespace app

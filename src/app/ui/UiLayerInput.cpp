@@ -10,6 +10,7 @@
 #include "engine/ui/ScrollTextList.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
+#include "framework/TouchControls.h"
 
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
@@ -46,8 +47,9 @@ float SliderPosition(const Rect& rect, Vector2 position) {
 
 bool UiLayer::HitObject(const engine::GameObject& object, Vector2 position, Vector2 screen,
                         Hit& hit) {
-    if (!object.ActiveInHierarchy()) {
-        return false;
+    if (!object.ActiveInHierarchy() ||
+        (!m_ShowTouch && object.GetComponent<framework::TouchControl>() != nullptr)) {
+        return false; // hidden touch buttons do not stop clicks either
     }
     // Children draw over their parent, the last child on top.
     const auto& children = object.GetTransform()->Children();

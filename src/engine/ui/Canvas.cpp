@@ -58,7 +58,8 @@ void Canvas::OnDisable() {
 void Canvas::Reflect(reflect::TypeBuilder<Canvas>& type) {
     type.Field("referenceResolution", &Canvas::m_ReferenceResolution)
         .Field("matchWidthOrHeight", &Canvas::m_MatchWidthOrHeight)
-        .Field("sortingOrder", &Canvas::m_SortingOrder);
+        .Field("sortingOrder", &Canvas::m_SortingOrder)
+        .Field("hints", &Canvas::m_Hints);
 }
 
 } // namespace engine::ui

@@ -23,6 +23,11 @@ public:
     int GetSortingOrder() const { return m_SortingOrder; }
     void SetSortingOrder(int order) { m_SortingOrder = order; }
 
+    // A canvas of hints: the window draws its first shown child only, over
+    // a backdrop, and none while a later canvas has a window open.
+    bool IsHints() const { return m_Hints; }
+    void SetHints(bool hints) { m_Hints = hints; }
+
     // Screen pixels per reference unit for a window of screenSize pixels.
     float ScaleFactor(Vector2 screenSize) const;
 
@@ -39,6 +44,7 @@ private:
     Vector2 m_ReferenceResolution{1920, 1080};
     float m_MatchWidthOrHeight = 0.5f;
     int m_SortingOrder = 0;
+    bool m_Hints = false;
 };
 
 // The scale rule of Canvas as a pure function. A non-positive reference or

@@ -7,6 +7,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "framework/GlobalPause.h"
+#include "framework/SimpleHud.h"
 #include "game/level/GameMode.h"
 #include "game/level/LevelScenes.h"
 #include "game/level/StartGame.h"
@@ -40,6 +41,8 @@ void PauseMenu::Reflect(engine::reflect::TypeBuilder<PauseMenu>& type) {
         .Field("Options", &PauseMenu::Options)
         .Field("LoadScreen", &PauseMenu::LoadScreen)
         .Field("Customise", &PauseMenu::Customise)
+        .Field("ControlsPage", &PauseMenu::ControlsPage)
+        .Field("FrameTimes", &PauseMenu::FrameTimes)
         .Field("TouchLookPad", &PauseMenu::TouchLookPad)
         .Field("SimpleHUD", &PauseMenu::SimpleHUD)
         .Field("m_AutoPitchSpeed", &PauseMenu::m_AutoPitchSpeed);
@@ -62,6 +65,9 @@ void PauseMenu::Awake() {
 }
 
 void PauseMenu::ToggleMenu() {
+    if (engine::ui::Toggle* frameTimes = FrameTimes.Get()) {
+        frameTimes->SetIsOnWithoutNotify(framework::SimpleHud::FrameTimesShown());
+    }
     Toggle(Menu);
     Toggle(UI);
     if (!IsNetworkMode()) {
@@ -127,6 +133,11 @@ void PauseMenu::OpenCustomPanel() {
     Toggle(Customise);
 }
 
+void PauseMenu::OpenControls() {
+    Toggle(Menu);
+    Toggle(ControlsPage);
+}
+
 void PauseMenu::ToggleThirdPerson() {
     if (auto* touch = GetComponent<framework::TouchInterface>()) {
         touch->ToggleThirdPerson();
@@ -161,6 +172,10 @@ void PauseMenu::AutoPitchToggle(const engine::ui::Toggle& control) {
     } else {
         pad->AutoPitchSpeed = 0.0f;
     }
+}
+
+void PauseMenu::FrameTimesToggle(const engine::ui::Toggle& control) {
+    framework::SimpleHud::SetFrameTimesShown(control.IsOn());
 }
 
 void PauseMenu::HelpTipsToggle(const engine::ui::Toggle& control) {

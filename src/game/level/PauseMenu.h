@@ -23,6 +23,8 @@ public:
     engine::Handle<engine::GameObject> Options;
     engine::Handle<engine::GameObject> LoadScreen;
     engine::Handle<engine::GameObject> Customise;
+    engine::Handle<engine::GameObject> ControlsPage;      // optional
+    engine::Handle<engine::ui::Toggle> FrameTimes;        // optional: follows F3 too
     engine::Handle<framework::TouchLookPad> TouchLookPad; // optional
     engine::Handle<framework::SimpleHud> SimpleHUD;       // optional
     float m_AutoPitchSpeed = 0.0f;
@@ -39,10 +41,13 @@ public:
     void BackToMenu();
     void OpenSettinga();
     void OpenCustomPanel();
+    // The controls page in place of the pause menu, and back.
+    void OpenControls();
     void ToggleThirdPerson();
     void ChangeControllerType(const engine::ui::Dropdown& control);
     void AutoPitchToggle(const engine::ui::Toggle& control);
     void HelpTipsToggle(const engine::ui::Toggle& control);
+    void FrameTimesToggle(const engine::ui::Toggle& control);
 
 private:
     void Awake() override;

@@ -38,7 +38,9 @@ void PauseOnBackKey::Update() {
     if (pause == nullptr || ResultsShown()) {
         return;
     }
-    if (IsShown(pause->Customise)) {
+    if (IsShown(pause->ControlsPage)) {
+        pause->OpenControls();
+    } else if (IsShown(pause->Customise)) {
         pause->OpenCustomPanel();
     } else if (IsShown(pause->Options)) {
         pause->OpenSettinga();

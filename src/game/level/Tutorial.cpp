@@ -3,6 +3,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/HandleCodec.h"
+#include "engine/scene/Transform.h"
 
 namespace game {
 
@@ -18,6 +19,15 @@ void Tutorial::OnTriggerEnter(engine::Collider& other) {
         hide->SetActive(false);
     }
     if (engine::GameObject* show = toActive.Get()) {
+        // One hint at a time: a respawn can bring the player back into an
+        // earlier volume while a later hint is still up.
+        if (engine::Transform* parent = show->GetTransform()->GetParent()) {
+            for (engine::Transform* sibling : parent->Children()) {
+                if (sibling->GetGameObject() != show) {
+                    sibling->GetGameObject()->SetActive(false);
+                }
+            }
+        }
         show->SetActive(true);
     }
 }

@@ -6,7 +6,8 @@
 
 namespace game {
 
-// A tutorial hint volume: the player entering swaps one hint for another.
+// A tutorial hint volume: the player entering swaps one hint for another;
+// the shown hint hides every other hint beside it.
 class Tutorial final : public engine::Component {
     PARKOUR_COMPONENT(Tutorial, engine::Component)
 

@@ -268,6 +268,21 @@ TEST_F(LevelObjectsTest, TutorialHintSwapsForThePlayer) {
     EXPECT_TRUE(newTip->ActiveSelf());
 }
 
+// A respawn walks the player back through an earlier hint volume while a
+// later hint is up: only the earlier one may stay on screen.
+TEST_F(LevelObjectsTest, TutorialHintHidesEveryOtherHintBesideIt) {
+    GameObject* hints = Make("Hints");
+    GameObject* run = Make("Run", hints, false);
+    GameObject* jump = Make("Jump", hints, true);
+    GameObject* vault = Make("Vault", hints, false);
+    auto* earlier = Volume<game::Tutorial>("Hint", {-20, 1, 0});
+    earlier->toActive = run;
+    Enter({-20, 1, 0});
+    EXPECT_TRUE(run->ActiveSelf());
+    EXPECT_FALSE(jump->ActiveSelf());
+    EXPECT_FALSE(vault->ActiveSelf());
+}
+
 TEST_F(LevelObjectsTest, SecretAreaInAndOut) {
     GameObject* inside = Make("Inside");
     inside->GetTransform()->SetPosition({50, 5, 50});

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/run/KeyBindingsFile.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+// The device the player is using, as the screen should speak of it.
+enum class ControlScheme { Keyboard, Gamepad, Touch };
+
+// Player-facing names of the controls bound to the game's buttons, per
+// scheme, so texts can say "Hold Left Shift" or "Hold X" instead of the
+// action's name. Texts write an action in braces: "Hold {Run} to sprint";
+// "{controls}" stands for the whole layout, one action a line.
+class ControlLabels {
+public:
+    ControlLabels() = default;
+    explicit ControlLabels(const KeyBindings& bindings);
+
+    // "Left Shift", "X", "Jump button", "C or Left Ctrl"; "Move" and "Look"
+    // name the axes ("W A S D", "Left stick"). The action itself when
+    // nothing is bound to it.
+    std::string Name(ControlScheme scheme, std::string_view action) const;
+    // Every "{Action}" of text replaced by Name (an action this scheme has
+    // no control for reads as its own name); an unclosed brace stays.
+    std::string Expand(std::string_view text, ControlScheme scheme) const;
+    // The layout of a scheme, "Action: control" one a line.
+    std::string Layout(ControlScheme scheme) const;
+
+private:
+    // A button ("Run") or an axis side ("+Vertical") and the controls on
+    // it, player-facing, in file order.
+    struct Entry {
+        std::string target;
+        std::vector<std::string> controls;
+    };
+    std::vector<std::string>& Controls(ControlScheme scheme, const std::string& target);
+    bool Find(ControlScheme scheme, std::string_view action, std::string& out) const;
+
+    std::vector<Entry> m_Entries[3]; // by ControlScheme
+};
+
+// "LeftShift" -> "Left Shift", "ButtonA" -> "A", "MouseRight" -> "Right
+// mouse button": a binding file's control name as a player reads it.
+std::string ReadableControl(BindingDevice device, std::string_view control);
+
+} // namespace app

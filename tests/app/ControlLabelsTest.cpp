@@ -1,0 +1,111 @@
+#include "app/ui/ControlLabels.h"
+#include "app/run/KeyBindingsFile.h"
+#include "app/sdl/ControlNames.h"
+#include "app/sdl/SdlDevices.h"
+#include "support/CaseName.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using app::ControlScheme;
+
+// The shipped layout's shape: several keys on one action, sticks on both
+// sides of an axis.
+app::ControlLabels Labels() {
+    const char* text = R"({
+      "keyboard": {"W": "+Vertical", "Up": "+Vertical", "S": "-Vertical", "D": "+Horizontal",
+                   "A": "-Horizontal", "Space": ["Jump", "JumpJ"], "LeftShift": "Run",
+                   "C": "Crouch", "LeftCtrl": "Crouch", "Escape": "Escape"},
+      "gamepad": {"LeftStickX": "+Horizontal", "LeftStickY": "-Vertical",
+                  "RightStickX": "+Mouse X", "RightStickY": "-Mouse Y", "ButtonA": "Jump",
+                  "DpadLeft": "-Horizontal", "DpadRight": "+Horizontal",
+                  "ButtonX": "Run", "ButtonB": "Crouch", "Start": "Escape"}})";
+    app::KeyBindings bindings;
+    EXPECT_TRUE(app::ParseKeyBindings(text, "keys.json", app::IsKnownControl, bindings));
+    return app::ControlLabels(bindings);
+}
+
+struct Expansion {
+    std::string name;
+    ControlScheme scheme;
+    std::string text;
+    std::string shown;
+};
+
+class ControlTextTest : public testing::TestWithParam<Expansion> {};
+
+TEST_P(ControlTextTest, NamesTheControlOfTheScheme) {
+    EXPECT_EQ(Labels().Expand(GetParam().text, GetParam().scheme), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ControlTextTest,
+    testing::Values(
+        Expansion{"KeyboardRun", ControlScheme::Keyboard, "Hold {Run} to sprint",
+                  "Hold Left Shift to sprint"},
+        Expansion{"GamepadRun", ControlScheme::Gamepad, "Hold {Run} to sprint", "Hold X to sprint"},
+        Expansion{"TwoKeysOnOneAction", ControlScheme::Keyboard, "hold {Crouch}",
+                  "hold C or Left Ctrl"},
+        Expansion{"MoveReadsAsWasd", ControlScheme::Keyboard, "{Move}", "W A S D"},
+        Expansion{"StickNamedOnce", ControlScheme::Gamepad, "{Move} / {Look}",
+                  "Left stick / Right stick"},
+        Expansion{"MouseLooksOnKeyboard", ControlScheme::Keyboard, "{Look}", "Mouse"},
+        Expansion{"TouchButton", ControlScheme::Touch, "Press {Jump}", "Press Jump button"},
+        Expansion{"TouchRunButton", ControlScheme::Touch, "tap {Run}", "tap Run button"},
+        Expansion{"UnboundReadsAsTheAction", ControlScheme::Gamepad, "press {Zoom}", "press Zoom"},
+        Expansion{"TwoInOneText", ControlScheme::Gamepad, "{Jump}, then {Crouch}", "A, then B"},
+        Expansion{"UnclosedBraceStays", ControlScheme::Keyboard, "Resume ({Escape",
+                  "Resume ({Escape"},
+        Expansion{"PlainTextUntouched", ControlScheme::Keyboard, "Jump over the gap",
+                  "Jump over the gap"}),
+    testing_support::CaseName<Expansion>);
+
+TEST(ControlLabelsTest, LayoutListsEachActionOfTheDeviceOnItsOwnLine) {
+    const app::ControlLabels labels = Labels();
+    EXPECT_EQ(labels.Expand("{controls}", ControlScheme::Keyboard),
+              "Move: W A S D\nLook: Mouse\nJump: Space\nRun / dash: Left Shift\n"
+              "Crouch / slide: C or Left Ctrl\nPause: Escape");
+    // Zoom is bound on neither device here: it is left out, not shown as "Zoom: Zoom".
+    EXPECT_EQ(labels.Layout(ControlScheme::Gamepad),
+              "Move: Left stick\nLook: Right stick\nJump: A\nRun / dash: X\n"
+              "Crouch / slide: B\nPause: Start");
+    EXPECT_EQ(
+        labels.Layout(ControlScheme::Touch),
+        "Move: Left stick\nLook: Drag on the right\nJump: Jump button\nRun / dash: Run "
+        "button\nCrouch / slide: Slide button\nZoom / hang: Hang button\nPause: Pause button");
+}
+
+SDL_Event Event(Uint32 type) {
+    SDL_Event event{};
+    event.type = type;
+    return event;
+}
+
+TEST(ControlSchemeTest, FollowsTheDeviceUsedLast) {
+    using app::SchemeOfEvent;
+    SDL_Event stick = Event(SDL_CONTROLLERAXISMOTION);
+    stick.caxis.value = 200; // drift
+    EXPECT_EQ(SchemeOfEvent(stick, false, ControlScheme::Keyboard), ControlScheme::Keyboard);
+    stick.caxis.value = -30000;
+    EXPECT_EQ(SchemeOfEvent(stick, false, ControlScheme::Keyboard), ControlScheme::Gamepad);
+    EXPECT_EQ(SchemeOfEvent(Event(SDL_CONTROLLERBUTTONDOWN), false, ControlScheme::Touch),
+              ControlScheme::Gamepad);
+    EXPECT_EQ(SchemeOfEvent(Event(SDL_FINGERDOWN), false, ControlScheme::Gamepad),
+              ControlScheme::Touch);
+    EXPECT_EQ(SchemeOfEvent(Event(SDL_KEYDOWN), false, ControlScheme::Touch),
+              ControlScheme::Keyboard);
+    EXPECT_EQ(SchemeOfEvent(Event(SDL_MOUSEMOTION), false, ControlScheme::Gamepad),
+              ControlScheme::Keyboard);
+    // A finger's mouse echo does not switch back to the keyboard.
+    SDL_Event echo = Event(SDL_MOUSEBUTTONDOWN);
+    echo.button.which = SDL_TOUCH_MOUSEID;
+    EXPECT_EQ(SchemeOfEvent(echo, false, ControlScheme::Touch), ControlScheme::Touch);
+    // With touch emulation the mouse is the finger.
+    EXPECT_EQ(SchemeOfEvent(Event(SDL_MOUSEBUTTONDOWN), true, ControlScheme::Keyboard),
+              ControlScheme::Touch);
+    EXPECT_EQ(SchemeOfEvent(Event(SDL_WINDOWEVENT), false, ControlScheme::Gamepad),
+              ControlScheme::Gamepad);
+}
+
+} // namespace
