@@ -18,13 +18,21 @@ public:
     // The tip on screen: empty while tips are switched off.
     const std::string& VisibleTip() const;
 
+    // Whether the level's hints show: the ShowTips of the enabled HUD, or
+    // true while there is none. Read by the window each frame.
+    static bool TipsShown() { return s_Live == nullptr || s_Live->ShowTips; }
+
     // The frame-time overlay: one switch for the whole game, flipped by F3
     // and by the pause menu, read by the window each frame.
     static bool FrameTimesShown() { return s_FrameTimes; }
     static void SetFrameTimesShown(bool shown) { s_FrameTimes = shown; }
 
 private:
+    void OnEnable() override;
+    void OnDisable() override;
+
     std::string m_Tip;
+    static inline const SimpleHud* s_Live = nullptr;
     static inline bool s_FrameTimes = false;
 };
 

@@ -15,6 +15,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "framework/SimpleHud.h"
 #include "framework/TouchControls.h"
 
 #include <imgui.h>
@@ -277,6 +278,9 @@ void UiLayer::BuildFrame(Vector2 screen, TextureCache& textures, bool showTouchC
 }
 
 void UiLayer::DrawHints(const engine::ui::Canvas& canvas, Vector2 screen, TextureCache& textures) {
+    if (!framework::SimpleHud::TipsShown()) {
+        return; // switched off in the pause menu
+    }
     for (const engine::ui::Canvas* other : m_Canvases) {
         if (!other->IsHints() && HasOpenWindow(*other)) {
             return; // never over a window's title

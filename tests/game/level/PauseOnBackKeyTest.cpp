@@ -5,7 +5,9 @@
 #include "engine/input/ScriptedInputDevice.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Toggle.h"
 #include "framework/GlobalPause.h"
+#include "framework/SimpleHud.h"
 #include "game/level/PauseMenu.h"
 
 namespace level_test {
@@ -112,6 +114,27 @@ TEST_F(PauseOnBackKeyTest, IgnoredOverTheResultsAndTheDeathScreen) {
     }
     TickTo(32);
     EXPECT_TRUE(Shown("PauseWindow")) << "the key works again once they are gone";
+}
+
+// The pause menu's "Help tips" switch reaches the HUD's tips flag, which
+// the window reads to draw the level's hints or not.
+TEST_F(PauseOnBackKeyTest, HelpTipsSwitchTurnsTheHintsOffAndOn) {
+    Script({100}); // no Escape before the end
+    TickTo(2);
+    auto* toggle = hud->GetTransform()->Find("Options/HelpTips");
+    ASSERT_NE(toggle, nullptr);
+    auto* control = toggle->GetGameObject()->GetComponentInChildren<engine::ui::Toggle>(true);
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(framework::SimpleHud::TipsShown());
+    ASSERT_NE(hud->GetComponent<game::PauseMenu>()->SimpleHUD.Get(), nullptr);
+    hud->GetTransform()->Find("Options")->GetGameObject()->SetActive(true); // as the menu opens it
+    TickTo(3);
+    control->SetIsOn(false);
+    TickTo(4);
+    EXPECT_FALSE(framework::SimpleHud::TipsShown());
+    control->SetIsOn(true);
+    TickTo(5);
+    EXPECT_TRUE(framework::SimpleHud::TipsShown());
 }
 
 } // namespace
