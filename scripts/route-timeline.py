@@ -38,8 +38,10 @@ def actions(kind, args):
         return 7.0, [(0, {"Crouch": True}), (40, {"Crouch": False})]
     if kind == "wallrun":
         turn = 1 if args[0] == "right" else -1
+        # veer at the wall, and turn back to the route once across the pit
         return 12.0, [(0, {"axis:Mouse X": turn}), (5, {"axis:Mouse X": 0}),
-                      (17, {"Jump": True}), (18, {"Jump": False})]
+                      (17, {"Jump": True}), (18, {"Jump": False}),
+                      (100, {"axis:Mouse X": -turn}), (105, {"axis:Mouse X": 0})]
     return None
 
 

@@ -23,6 +23,8 @@ constexpr RecordedRun kRuns[] = {
     {"level1", 5, "level1-route.json", "Roof", "level1time", "level1time_s", 50.0f, 65.0f},
     // about 1,000 units; three stars up to 1:59
     {"Office", 6, "office-route.json", "Office", "level2time", "level2time_s", 40.0f, 58.0f},
+    // about 900 units with a wall run each side; three stars up to 1:50
+    {"NightRoof", 7, "nightroof-route.json", "SunSet", "level3time", "level3time_s", 35.0f, 52.0f},
 };
 
 class RecordedRuns : public ScenarioFixture, public ::testing::WithParamInterface<RecordedRun> {};
