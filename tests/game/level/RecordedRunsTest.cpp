@@ -25,6 +25,8 @@ constexpr RecordedRun kRuns[] = {
     {"Office", 6, "office-route.json", "Office", "level2time", "level2time_s", 40.0f, 58.0f},
     // about 900 units with a wall run each side; three stars up to 1:50
     {"NightRoof", 7, "nightroof-route.json", "SunSet", "level3time", "level3time_s", 35.0f, 52.0f},
+    // about 900 units over the streets; three stars up to 1:40
+    {"Street", 8, "street-route.json", "Streets", "level4time", "level4time_s", 38.0f, 55.0f},
 };
 
 class RecordedRuns : public ScenarioFixture, public ::testing::WithParamInterface<RecordedRun> {};
