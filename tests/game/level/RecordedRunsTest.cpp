@@ -1,5 +1,6 @@
 #include "ScenarioFixture.h"
 
+#include <ostream>
 #include <string>
 
 namespace level_test {
@@ -28,6 +29,10 @@ constexpr RecordedRun kRuns[] = {
     // about 900 units over the streets; three stars up to 1:40
     {"Street", 8, "street-route.json", "Streets", "level4time", "level4time_s", 38.0f, 55.0f},
 };
+
+void PrintTo(const RecordedRun& run, std::ostream* out) {
+    *out << run.levelKey;
+}
 
 class RecordedRuns : public ScenarioFixture, public ::testing::WithParamInterface<RecordedRun> {};
 
@@ -66,8 +71,8 @@ TEST_P(RecordedRuns, FreeRunThenATimedRunAtThreeStars) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, RecordedRuns, ::testing::ValuesIn(kRuns),
-                         [](const ::testing::TestParamInfo<RecordedRun>& info) {
-                             return std::string(info.param.levelKey);
+                         [](const ::testing::TestParamInfo<RecordedRun>& param) {
+                             return std::string(param.param.levelKey);
                          });
 
 } // namespace
