@@ -115,8 +115,8 @@ def trigger(name, pos, size, *components, children=None):
 
 def hint_text(name, text, active):
     obj = {"name": name, "components": [
-        {"type": "UiRect", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 0.5],
-         "anchoredPosition": [0, -200], "sizeDelta": [1400, 90]},
+        {"type": "UiRect", "anchorMin": [0.05, 1], "anchorMax": [0.95, 1], "pivot": [0.5, 0.5],
+         "anchoredPosition": [0, -200], "sizeDelta": [0, 90]},
         {"type": "Text", "text": text, "fontSize": 48, "alignment": "MiddleCenter",
          "color": [1, 1, 1, 1]}]}
     if not active:
@@ -141,7 +141,7 @@ class Builder:
         self.kill = []
         self.checkpoints = []
         self.collectibles = []
-        self.hints = [("Start", "Move forward")]
+        self.hints = [("Start", "Move forward with {Move}")]
         self.roofs = []  # (name, z0, z1, top) for the city underneath
         self.z = 0.0
         self.top = 0.0
@@ -471,7 +471,7 @@ class Builder:
         objects.append({"name": "Collectibles", "components": [{"type": "CollectManager", "collectables": self.collectibles}]})
         objects.append({"name": "Hints", "children": [hint_text(n, t, i == 0) for i, (n, t) in enumerate(self.hints)],
                         "components": [{"type": "Canvas", "referenceResolution": [1920, 1080],
-                                        "matchWidthOrHeight": 0.5, "sortingOrder": 1}]})
+                                        "matchWidthOrHeight": 0.5, "sortingOrder": 1, "hints": True}]})
         objects.append({"template": "level-player", "name": "Player", "position": [0, 0, 0], "overrides": [
             {"type": "PlayerDamageReceiver", "fields": {"DieScreen": "/HUD/DieScreen", "UI": "/HUD/Controls"}}]})
         objects.append({"template": "level-hud", "name": "HUD", "overrides": [
