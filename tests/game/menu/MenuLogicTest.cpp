@@ -80,7 +80,8 @@ TEST_F(MenuFixture, RoofIn2_15LightsNothingAndCardSixStaysClosed) {
 TEST_F(MenuFixture, OpenMapsUnlocksOpenCardsWhoseSceneExists) {
     StoreBest("Roof", 1, 1, 20);
     BuildMenu();
-    // Card 6's own level is not made yet; point it at one that is.
+    // Point card 6 at a level not made yet and card 7 at one that is.
+    Card(6)->lvl = 9;
     Card(7)->lvl = game::kFirstTimedCard;
     StoreBest("Office", 2, 1, 0);
     PlayerPrefs::SetInt("Park", 1);
@@ -286,7 +287,7 @@ TEST_F(MenuFixture, PlayLoadsTheCentredCardAndAMissingSceneSaysSo) {
     BuildMenu();
     Frames(1);
     PlayerPrefs::SetString("Mode", "network");
-    menu->loadlevel = 6; // not made yet
+    menu->loadlevel = 9; // not made yet
     menu->LoadScene();
     EXPECT_FALSE(menu->loading);
     Frames(3);

@@ -148,14 +148,8 @@ TEST_F(MenuScenario, ABestTimeOnRoofsLightsItsCardAndOpensTheNext) {
     EXPECT_EQ(menu->currentState, 6);
     EXPECT_EQ(menu->loadlevel, 6);
     EXPECT_FALSE(Shown("/Menu/Tip")) << "card 6 is open";
-    // Office is not made yet: the card shows locked, play says so.
-    EXPECT_TRUE(Shown("/Menu/Cards/Card6/ComingSoon"));
-    ASSERT_TRUE(Tap("/Menu/Play"));
-    EXPECT_TRUE(Shown("/Menu/Missing"));
-    Frames(5);
-    EXPECT_EQ(engine::SceneManager::GetActiveScene().GetName(), "menu");
-    ASSERT_TRUE(Tap("/Menu/Missing/Ok"));
-    EXPECT_FALSE(Shown("/Menu/Missing"));
+    // Office is made: its card is not shown as coming soon.
+    EXPECT_FALSE(Shown("/Menu/Cards/Card6/ComingSoon"));
 
     // Back one card to Roofs, whose level exists: play loads it.
     ASSERT_TRUE(Tap("/Menu/Prev"));

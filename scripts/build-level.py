@@ -1,0 +1,548 @@
+#!/usr/bin/env python3
+"""Builds a level scene from its route description.
+
+    build-level.py content/levels/level1.level        # writes the scene
+    build-level.py --check content/levels/*.level     # fails when a committed
+                                                      # scene differs
+
+A description is one piece a line (see docs/levels.md): the route runs along
++z on roofs 12 wide, each piece checked against the measured moves so an
+impossible one is refused with its line and why.
+"""
+
+import json
+import math
+import os
+import random
+import shlex
+import sys
+
+# Measured on the parkour course (docs/levels.md, "Geometry that works with
+# the parkour moves"), with the margins a level keeps.
+SPRINT_JUMP_GAP = 12.0  # of 15 units of flight at sprint speed
+DOUBLE_JUMP_GAP = 30.0  # of 34.9 with the double jump
+JUMP_RISE = 1.24
+VAULT_TOP = (0.5, 1.8)  # lower tops are vaulted, 2 and more are grabbed
+CLIMB_TOP = (2.0, 4.0)  # grabbed 2 to 10; 4 is what a sprint jump climbs
+WALL_RUN_LENGTH = (12.0, 36.0)  # about 40 units along the wall in 2 s
+WALL_RUN_DROP = (1.0, 6.0)  # sinks 6.1 from a ground jump
+SLIDE_RUN_UP = 10.0  # a slide starts from a sprint
+HANG_SECONDS = 2.25  # the grip weakens from here
+
+WIDTH = 12.0
+
+LOOKS = {
+    "day": {
+        "sun": ([34, -32, 0], [1.0, 0.91, 0.78], 1.0),
+        "sky": [0.27, 0.47, 0.8], "horizon": [0.9, 0.84, 0.76], "ground": [0.36, 0.36, 0.39],
+        "ambient": [0.6, 0.61, 0.66], "fog": [0.84, 0.81, 0.77], "fogEnd": 320,
+        "roof": [0.66, 0.64, 0.6], "roof2": [0.55, 0.57, 0.6],
+        "towers": [[0.42, 0.46, 0.53], [0.46, 0.44, 0.5], [0.5, 0.52, 0.56], [0.38, 0.42, 0.48]],
+    },
+    "overcast": {
+        "sun": ([55, 20, 0], [0.86, 0.9, 0.96], 0.75),
+        "sky": [0.56, 0.6, 0.66], "horizon": [0.78, 0.8, 0.82], "ground": [0.34, 0.35, 0.37],
+        "ambient": [0.66, 0.68, 0.72], "fog": [0.74, 0.76, 0.79], "fogEnd": 240,
+        "roof": [0.58, 0.6, 0.62], "roof2": [0.5, 0.53, 0.56],
+        "towers": [[0.3, 0.4, 0.46], [0.36, 0.44, 0.5], [0.26, 0.32, 0.38], [0.44, 0.5, 0.54]],
+    },
+    "noon": {
+        "sun": ([70, 10, 0], [1.0, 0.97, 0.9], 1.1),
+        "sky": [0.3, 0.56, 0.9], "horizon": [0.82, 0.88, 0.92], "ground": [0.4, 0.37, 0.33],
+        "ambient": [0.64, 0.63, 0.6], "fog": [0.8, 0.84, 0.88], "fogEnd": 360,
+        "roof": [0.7, 0.62, 0.52], "roof2": [0.62, 0.58, 0.52],
+        "towers": [[0.6, 0.36, 0.28], [0.7, 0.56, 0.42], [0.52, 0.4, 0.34], [0.76, 0.7, 0.6]],
+    },
+    "sunset": {
+        "sun": ([12, -60, 0], [1.0, 0.62, 0.36], 0.9),
+        "sky": [0.38, 0.3, 0.52], "horizon": [1.0, 0.58, 0.32], "ground": [0.3, 0.24, 0.26],
+        "ambient": [0.62, 0.5, 0.5], "fog": [0.95, 0.62, 0.42], "fogEnd": 280,
+        "roof": [0.62, 0.54, 0.5], "roof2": [0.56, 0.5, 0.5],
+        "towers": [[0.36, 0.3, 0.36], [0.44, 0.34, 0.34], [0.3, 0.28, 0.36], [0.5, 0.38, 0.34]],
+    },
+}
+
+CONCRETE = "concrete"
+PARAPET = [0.93, 0.48, 0.18]
+COPING = [0.95, 0.92, 0.8]
+BRICK = [0.58, 0.29, 0.24]
+WALL_RUN_BLUE = [0.25, 0.52, 0.86]
+YELLOW_METAL = [0.98, 0.78, 0.16]
+CHECKPOINT_CYAN = [0.2, 0.88, 1.0]
+GOLD = [1.0, 0.8, 0.12]
+SECRET_PURPLE = [0.66, 0.36, 1.0]
+
+
+class RouteError(Exception):
+    pass
+
+
+def r(value):
+    """Rounds for the file so a rebuild writes the same bytes."""
+    value = round(float(value), 3)
+    return int(value) if value == int(value) else value
+
+
+def vec(*values):
+    return [r(v) for v in values]
+
+
+def box(name, pos, size, color, texture=None, collider=True, tag=None, children=None):
+    material = {"color": list(color)}
+    if texture:
+        material["mainTexture"] = texture
+    components = []
+    if collider:
+        components.append({"type": "BoxCollider", "size": vec(*size), "isTrigger": False})
+    components.append({"type": "MeshRenderer", "shape": "Box", "material": material,
+                       "size": vec(*size)})
+    obj = {"name": name, "position": vec(*pos), "components": components}
+    if tag:
+        obj["tag"] = tag
+    if children:
+        obj["children"] = children
+    return obj
+
+
+def trigger(name, pos, size, *components, children=None):
+    obj = {"name": name, "position": vec(*pos),
+           "components": [{"type": "BoxCollider", "size": vec(*size), "isTrigger": True}] +
+           list(components)}
+    if children:
+        obj["children"] = children
+    return obj
+
+
+def hint_text(name, text, active):
+    obj = {"name": name, "components": [
+        {"type": "UiRect", "anchorMin": [0.05, 1], "anchorMax": [0.95, 1], "pivot": [0.5, 0.5],
+         "anchoredPosition": [0, -200], "sizeDelta": [0, 90]},
+        {"type": "Text", "text": text, "fontSize": 48, "alignment": "MiddleCenter",
+         "color": [1, 1, 1, 1]}]}
+    if not active:
+        obj["active"] = False
+    return obj
+
+
+def parse_time(text, where):
+    try:
+        minutes, seconds = text.split(":")
+        return float(minutes), float(seconds)
+    except ValueError:
+        raise RouteError(f"{where}: time '{text}' is not minutes:seconds")
+
+
+class Builder:
+    def __init__(self, path):
+        self.path = path
+        self.line = 0
+        self.meta = {"look": "day", "seed": 1, "comment": ""}
+        self.objects = []
+        self.kill = []
+        self.checkpoints = []
+        self.collectibles = []
+        self.hints = [("Start", "Move forward with {Move}")]
+        self.roofs = []  # (name, z0, z1, top) for the city underneath
+        self.z = 0.0
+        self.top = 0.0
+        self.roof_start = -6.0
+        self.run_up = 0.0  # straight run since the last obstacle
+        self.count = {}
+        self.finished = False
+        self.marks = []  # (kind, z where the piece starts, top) for the route's timeline
+
+    def where(self, piece):
+        return f"{os.path.basename(self.path)}:{self.line}: {piece}"
+
+    def name(self, base):
+        n = self.count.get(base, 0) + 1
+        self.count[base] = n
+        return base if n == 1 else f"{base}{n}"
+
+    def number(self, words, i, default, piece):
+        if len(words) <= i:
+            if default is None:
+                raise RouteError(f"{self.where(piece)}: needs a number after '{words[i - 1]}'")
+            return default
+        try:
+            return float(words[i])
+        except ValueError:
+            raise RouteError(f"{self.where(piece)}: '{words[i]}' is not a number")
+
+    def check(self, ok, piece, why):
+        if not ok:
+            raise RouteError(f"{self.where(piece)}: {why}")
+
+    # The roof being walked ends here; a piece that opens a new one calls this.
+    def close_roof(self, color=None, texture=CONCRETE, thickness=1.0):
+        length = self.z - self.roof_start
+        if length <= 0:
+            return
+        mid = (self.roof_start + self.z) / 2
+        name = self.name("Roof")
+        look = LOOKS[self.meta["look"]]
+        color = color or (look["roof"] if len(self.roofs) % 2 == 0 else look["roof2"])
+        self.objects.append(box(name, (0, self.top - thickness / 2, mid), (WIDTH, thickness, length),
+                                color, texture))
+        self.roofs.append((name, self.roof_start, self.z, self.top))
+        self.roof_start = self.z
+        for side, x in (("L", -6.5), ("R", 6.5)):
+            self.objects.append(box(f"Parapet_{side}_{name}", (x, self.top + 0.5, mid),
+                                    (1, 1, length), PARAPET, CONCRETE, children=[
+                                        {"name": "Coping", "position": [0, 0.5, 0], "components": [
+                                            {"type": "MeshRenderer", "shape": "Box",
+                                             "material": {"color": COPING, "mainTexture": CONCRETE},
+                                             "size": vec(1.12, 0.1, length + 0.12)}]}]))
+
+    def kill_volume(self, z0, z1, top):
+        name = self.name("KillVolumeGap")
+        self.objects.append(trigger(name, (0, top - 4, (z0 + z1) / 2), (30, 4, z1 - z0),
+                                    {"type": "KillZone"}))
+        self.kill.append("/" + name)
+
+    def piece(self, words):
+        kind = words[0]
+        piece = " ".join(words)
+        if self.finished:
+            raise RouteError(f"{self.where(piece)}: the route has ended at its finish")
+        self.marks.append((kind, words[1:], self.z, self.top))
+        if kind == "run":
+            length = self.number(words, 1, None, piece)
+            self.check(length > 0, piece, "a run needs a length above 0")
+            self.z += length
+            self.run_up += length
+        elif kind in ("gap", "djump"):
+            width = self.number(words, 1, None, piece)
+            drop = self.number(words, 3, 0.0, piece) if len(words) > 2 and words[2] == "drop" else 0.0
+            limit = SPRINT_JUMP_GAP if kind == "gap" else DOUBLE_JUMP_GAP
+            move = "a sprint jump" if kind == "gap" else "a sprint jump with the double jump"
+            self.check(width <= limit, piece,
+                       f"{width:g} units is wider than {move} carries ({limit:g} with the margin)"
+                       + ("; make it a djump" if kind == "gap" and width <= DOUBLE_JUMP_GAP else ""))
+            self.check(drop >= -JUMP_RISE / 2, piece,
+                       f"the far roof is {-drop:g} higher: a jump rises only {JUMP_RISE:g}")
+            self.check(self.run_up >= 8, piece, "needs 8 units of run-up to reach sprint speed")
+            self.close_roof()
+            self.kill_volume(self.z, self.z + width, min(self.top, self.top - drop))
+            self.z += width
+            self.top -= drop
+            self.roof_start = self.z
+            self.run_up = 0.0
+        elif kind == "vault":
+            height = self.number(words, 1, 1.5, piece)
+            lo, hi = VAULT_TOP
+            self.check(lo <= height <= hi, piece,
+                       f"a vault block is {lo:g} to {hi:g} high; {height:g} is grabbed or stepped")
+            self.check(self.run_up >= 6, piece, "needs 6 units of run-up")
+            self.objects.append(box(self.name("VaultBlock"), (0, self.top + height / 2, self.z + 0.75),
+                                    (WIDTH, height, 1.5), BRICK, CONCRETE))
+            self.z += 1.5
+            self.run_up = 0.0
+        elif kind == "climb":
+            height = self.number(words, 1, 4.0, piece)
+            length = self.number(words, 2, 30.0, piece)
+            lo, hi = CLIMB_TOP
+            self.check(lo <= height <= hi, piece,
+                       f"a climb is {lo:g} to {hi:g} above the feet; {height:g} is not climbed from a run")
+            self.check(self.run_up >= 8, piece, "needs 8 units of run-up")
+            self.close_roof()
+            self.roof_start = self.z
+            self.top += height
+            self.z += length
+            self.close_roof(BRICK, thickness=height + 1)
+            self.roof_start = self.z
+            self.run_up = length
+        elif kind == "wallrun":
+            self.check(len(words) >= 3 and words[1] in ("left", "right"), piece,
+                       "write 'wallrun left|right LENGTH [drop D]'")
+            length = self.number(words, 2, None, piece)
+            drop = self.number(words, 4, 3.0, piece) if len(words) > 3 and words[3] == "drop" else 3.0
+            lo, hi = WALL_RUN_LENGTH
+            self.check(lo <= length <= hi, piece,
+                       f"a wall run carries about 40 units in 2 s; keep the pit {lo:g} to {hi:g}")
+            dlo, dhi = WALL_RUN_DROP
+            self.check(dlo <= drop <= dhi, piece,
+                       f"the run sinks up to 6.1: the far roof {dlo:g} to {dhi:g} lower")
+            self.check(self.run_up >= 15, piece, "needs 15 units of run-up to veer at the wall")
+            side = 1 if words[1] == "right" else -1
+            self.close_roof()
+            self.objects.append(box(self.name("WallRunWall"), (4 * side, self.top + 2, self.z + length / 2),
+                                    (1, 24, length + 18), WALL_RUN_BLUE, "metal", tag="WallRun"))
+            self.kill_volume(self.z, self.z + length, self.top - drop)
+            self.z += length
+            self.top -= drop
+            self.roof_start = self.z
+            self.run_up = 0.0
+        elif kind == "slide":
+            self.check(self.run_up >= SLIDE_RUN_UP, piece,
+                       f"a slide starts from a sprint: needs {SLIDE_RUN_UP:g} units of run before the bar")
+            bar = (0, self.top + 2.4, self.z + 0.5)
+            self.objects.append(box(self.name("SlideBar"), bar, (WIDTH, 2.2, 1.0), YELLOW_METAL, "metal",
+                                    children=[{"name": f"Post{s}", "position": [x, -0.65, 0], "components": [
+                                        {"type": "MeshRenderer", "shape": "Box",
+                                         "material": {"color": [0.74, 0.77, 0.8], "mainTexture": "metal"},
+                                         "size": [0.8, 3.5, 0.8]}]} for s, x in (("L", -5.6), ("R", 5.6))]))
+            self.z += 1.0
+        elif kind == "checkpoint":
+            name = self.name("Checkpoint")
+            marker = "CheckpointMarker" + name[len("Checkpoint"):]
+            self.objects.append(trigger(
+                name, (0, self.top + 1.5, self.z), (WIDTH, 3, 1),
+                {"type": "CheckpointTrigger", "toDest": "/" + marker},
+                {"type": "CheckpointVisual", "cp_vfx": "/" + marker},
+                {"type": "MeshRenderer", "shape": "Box", "material": {"color": CHECKPOINT_CYAN + [0.12]},
+                 "size": [WIDTH, 3.0, 0.06]},
+                children=[{"name": f"Post{s}", "position": [x, 0, 0], "components": [
+                    {"type": "MeshRenderer", "shape": "Box", "material": {"color": CHECKPOINT_CYAN},
+                     "size": [0.3, 3.0, 0.3]}]} for s, x in (("L", -5.85), ("R", 5.85))]))
+            self.objects.append({"name": marker, "position": vec(0, self.top + 3.2, self.z), "components": [
+                {"type": "MeshRenderer", "shape": "Sphere", "material": {"color": CHECKPOINT_CYAN},
+                 "size": [0.7, 0.7, 0.7]},
+                {"type": "MeshRenderer", "shape": "Sphere", "material": {"color": CHECKPOINT_CYAN + [0.25]},
+                 "size": [1.3, 1.3, 1.3]}]})
+            self.checkpoints.append("/" + name)
+        elif kind == "collectible":
+            x = self.number(words, 1, 0.0, piece)
+            height = self.number(words, 2, 1.0, piece)
+            self.check(abs(x) <= 5.5, piece, "a collectible stays over the roof (|x| up to 5.5)")
+            self.check(height <= 1.0 + JUMP_RISE + 1.0, piece, "out of reach of a jump")
+            self.add_collectible((x, self.top + height, self.z))
+        elif kind == "hint":
+            self.check(len(words) == 3, piece, "write hint NAME \"text\"")
+            previous = self.hints[-1][0]
+            self.hints.append((words[1], words[2]))
+            self.objects.append(trigger(self.name("TutorialHint"), (0, self.top + 1.5, self.z), (WIDTH, 3, 2),
+                                        {"type": "Tutorial", "toDeactive": f"/Hints/{previous}",
+                                         "toActive": f"/Hints/{words[1]}"}))
+        elif kind == "platform":
+            # A button on the roof's edge sends a yellow platform along the outside.
+            z = self.z
+            self.objects.append({"name": "SidePlatform", "position": vec(9, self.top - 0.25, z), "components": [
+                {"type": "BoxCollider", "size": [3, 0.5, 3]}, {"type": "KinematicBody"},
+                {"type": "MovePlatform", "endPos": vec(9, self.top - 0.25, z + 10.5), "speed": 0.5},
+                {"type": "MeshRenderer", "shape": "Box", "material": {"color": YELLOW_METAL, "mainTexture": "metal"},
+                 "size": [3.0, 0.5, 3.0]}]})
+            self.objects.append(trigger(
+                "PressureButton", (4.5, self.top + 0.25, z), (1.5, 0.5, 1.5),
+                {"type": "ButtonTrigger", "platform": "/SidePlatform", "button": "/PressureButton/Cap",
+                 "speed": 0.2, "endPos": vec(4.5, self.top + 0.05, z)},
+                {"type": "MeshRenderer", "shape": "Box", "material": {"color": [0.2, 0.21, 0.23], "mainTexture": "metal"},
+                 "center": [0.0, -0.23, 0.0], "size": [1.5, 0.04, 1.5]},
+                children=[{"name": "Cap", "position": [0, 0, 0], "components": [
+                    {"type": "MeshRenderer", "shape": "Box", "material": {"color": [0.92, 0.16, 0.12]},
+                     "center": [0.0, -0.11, 0.0], "size": [1.05, 0.24, 1.05]}]}]))
+        elif kind == "secret":
+            # A glowing doorway by the left parapet leads to a hidden roof
+            # with a collectible; its exit puts the runner back where they left.
+            z = self.z
+            self.objects.append(trigger("SecretEntry", (-5.2, self.top + 1, z), (1, 2, 1),
+                                        {"type": "SecretAreaEntry", "secretArea": "/SecretArea"},
+                                        {"type": "MeshRenderer", "shape": "Box",
+                                         "material": {"color": SECRET_PURPLE + [0.22]}, "size": [1.0, 2.0, 1.0]}))
+            self.objects.append({"name": "SecretArea", "position": vec(-34, self.top + 9, z)})
+            self.objects.append({"name": "SecretReturn", "position": vec(0, self.top, z + 2)})
+            self.objects.append(box("SecretFloor", (-34, self.top + 8.5, z), (8, 1, 8), [0.52, 0.48, 0.6], CONCRETE,
+                                    children=[{"name": "Tower", "position": [0.0, -32.5, 0.0], "components": [
+                                        {"type": "MeshRenderer", "shape": "Box",
+                                         "material": {"color": [0.4, 0.45, 0.53], "mainTexture": "windows"},
+                                         "size": [8.0, 64.0, 8.0]}]}]))
+            self.objects.append(trigger("SecretExit", (-34, self.top + 9.5, z + 3), (1, 2, 1),
+                                        {"type": "SecretAreaExit", "pos": "/SecretReturn"},
+                                        {"type": "MeshRenderer", "shape": "Box",
+                                         "material": {"color": SECRET_PURPLE + [0.55]}, "size": [1.0, 2.0, 1.0]}))
+            self.add_collectible((-34, self.top + 10, z - 2))
+        elif kind == "finish":
+            self.z += 4
+            self.close_roof()
+            fz = self.z - 6
+            self.objects.append(trigger(
+                "Finish", (0, self.top + 2.5, fz), (WIDTH, 3, 1), {"type": "EndTrigger"},
+                {"type": "MeshRenderer", "shape": "Box", "material": {"color": [1.0, 1.0, 1.0], "mainTexture": "checker"},
+                 "center": [0.0, -1.485, 0.0], "size": [12.0, 0.03, 1.0]},
+                children=[{"template": "finish-arch", "name": "Arch", "position": [0, -1.5, 0]}]))
+            self.objects.append(trigger("FlagVolume", (0, self.top + 2.5, fz + 2), (WIDTH, 3, 2),
+                                        {"type": "FlagTrigger", "flag": "/FlagVolume/Flag"}, children=[
+                {"name": "Flag", "position": [0, 2, 0], "components": [
+                    {"type": "MeshRenderer", "shape": "Box", "material": {"color": [0.92, 0.92, 0.94], "mainTexture": "metal"},
+                     "center": [0.0, -0.3, 0.0], "size": [0.1, 6.4, 0.1]}], "children": [
+                    {"name": "Cloth", "position": [1.0, 2.25, 0.0], "components": [
+                        {"type": "MeshRenderer", "shape": "Box", "material": {"color": [0.92, 0.12, 0.14]},
+                         "size": [1.9, 1.1, 0.05]}]},
+                    {"name": "Knob", "position": [0, 2.98, 0], "components": [
+                        {"type": "MeshRenderer", "shape": "Sphere", "material": {"color": GOLD},
+                         "size": [0.22, 0.22, 0.22]}]}]}]))
+            self.finished = True
+        else:
+            raise RouteError(f"{self.where(piece)}: unknown piece '{kind}'")
+
+    def add_collectible(self, pos):
+        name = f"Collectible{len(self.collectibles)}"
+        self.objects.append(trigger(
+            name, pos, (1, 1, 1), {"type": "CollectTrigger", "particles": f"/{name}/Pickup"},
+            {"type": "MeshRenderer", "shape": "Sphere", "material": {"color": GOLD}, "size": [0.55, 0.55, 0.55]},
+            {"type": "MeshRenderer", "shape": "Sphere", "material": {"color": [1.0, 0.93, 0.55, 0.2]},
+             "size": [0.9, 0.9, 0.9]},
+            children=[{"name": "Pickup", "active": False}]))
+        self.collectibles.append("/" + name)
+
+    def setting(self, words):
+        key = words[0]
+        piece = " ".join(words)
+        if key in ("scene", "level", "keys", "achievement", "leaderboard", "look", "seed", "stars", "comment"):
+            self.check(len(words) >= 2, piece, f"'{key}' needs a value")
+        if key == "look":
+            self.check(words[1] in LOOKS, piece, f"look is one of {', '.join(sorted(LOOKS))}")
+        if key == "seed":
+            self.number(words, 1, None, piece)
+        if key == "stars":
+            self.check(len(words) == 4, piece, "write stars THREE TWO EXTRA as m:ss")
+            self.meta["stars"] = [parse_time(w, self.where(piece)) for w in words[1:]]
+            return
+        if key == "keys":
+            self.check(len(words) == 3, piece, "write keys MINUTES_KEY SECONDS_KEY")
+            self.meta["keys"] = words[1:]
+            return
+        self.meta[key] = words[1] if len(words) == 2 else " ".join(words[1:])
+
+    def read(self):
+        with open(self.path, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+        settings = {"scene", "level", "keys", "stars", "achievement", "leaderboard", "look", "seed", "comment"}
+        for self.line, text in enumerate(lines, 1):
+            text = text.strip()
+            if not text or text.startswith("#"):
+                continue
+            try:
+                words = shlex.split(text)
+            except ValueError as e:
+                raise RouteError(f"{self.where(text)}: {e}")
+            if words[0] in settings:
+                self.setting(words)
+            else:
+                self.piece(words)
+        for key in ("scene", "level", "keys", "stars"):
+            if key not in self.meta:
+                raise RouteError(f"{os.path.basename(self.path)}: no '{key}' line")
+        if not self.finished:
+            raise RouteError(f"{os.path.basename(self.path)}: the route has no finish")
+        if not self.checkpoints:
+            raise RouteError(f"{os.path.basename(self.path)}: a level needs a checkpoint between its sections")
+
+    def city(self):
+        """Buildings under the roofs down to the street, and a seeded skyline."""
+        look = LOOKS[self.meta["look"]]
+        rng = random.Random(int(float(self.meta["seed"])))
+        towers = look["towers"]
+        children = []
+        for i, (name, z0, z1, top) in enumerate(self.roofs):
+            height = top + 60
+            children.append({"name": name + "Building", "position": vec(0, top - 1 - height / 2 + 0.5, (z0 + z1) / 2),
+                             "components": [{"type": "MeshRenderer", "shape": "Box",
+                                             "material": {"color": towers[i % len(towers)], "mainTexture": "windows"},
+                                             "size": vec(WIDTH + 1, height - 1, z1 - z0 + 0.5)}]})
+        children.append({"name": "Street", "position": vec(0, -60, self.z / 2), "components": [
+            {"type": "MeshRenderer", "shape": "Box", "material": {"color": [0.22, 0.22, 0.24], "mainTexture": CONCRETE},
+             "size": vec(600, 1, self.z + 600)}]})
+        n = 0
+        for side in (-1, 1):
+            z = -60.0
+            while z < self.z + 60:
+                depth = 14 + rng.random() * 22
+                width = 14 + rng.random() * 20
+                x = side * (22 + rng.random() * 60 + width / 2)
+                height = 40 + rng.random() * 90
+                color = towers[int(rng.random() * len(towers)) % len(towers)]
+                children.append({"name": f"Tower{n}", "position": vec(x, -60 + height / 2, z + depth / 2),
+                                 "components": [{"type": "MeshRenderer", "shape": "Box",
+                                                 "material": {"color": color, "mainTexture": "windows"},
+                                                 "size": vec(width, height, depth)}]})
+                n += 1
+                z += depth + 4 + rng.random() * 10
+        return {"name": "City", "children": children}
+
+    def scene(self):
+        look = LOOKS[self.meta["look"]]
+        stars = self.meta["stars"]
+        objects = [{"name": "Spawn", "position": [0, 0, 0]}] + self.objects
+        objects.append(trigger("KillVolume", (0, self.top - 30, self.z / 2), (160, 4, self.z + 200), {"type": "KillZone"}))
+        objects.append(trigger("RespawnVolume", (0, self.top - 70, self.z / 2), (400, 4, self.z + 400),
+                               {"type": "SpawnerTransform"}))
+        objects.append({"name": "Checkpoints", "components": [{"type": "CheckpointManager", "chk": self.checkpoints}]})
+        objects.append({"name": "Collectibles", "components": [{"type": "CollectManager", "collectables": self.collectibles}]})
+        objects.append({"name": "Hints", "children": [hint_text(n, t, i == 0) for i, (n, t) in enumerate(self.hints)],
+                        "components": [{"type": "Canvas", "referenceResolution": [1920, 1080],
+                                        "matchWidthOrHeight": 0.5, "sortingOrder": 1, "hints": True}]})
+        objects.append({"template": "level-player", "name": "Player", "position": [0, 0, 0], "overrides": [
+            {"type": "PlayerDamageReceiver", "fields": {"DieScreen": "/HUD/DieScreen", "UI": "/HUD/Controls"}}]})
+        objects.append({"template": "level-hud", "name": "HUD", "overrides": [
+            {"type": "TouchInterface", "fields": {"PlayerInput": "/Player"}},
+            {"path": "Controls/LookPad", "type": "TouchLookPad", "fields": {"Camera": "/Player/FPCamera"}}]})
+        objects.append({"name": "GameManager", "components": [{
+            "type": "GameManager", "levelName": self.meta["level"],
+            "leveltime": self.meta["keys"][0], "leveltimes": self.meta["keys"][1],
+            "levelMinute": [r(m) for m, _ in stars], "levelSecond": [r(s) for _, s in stars],
+            "tutorial": False, "achievID": self.meta.get("achievement", ""),
+            "leaderID": self.meta.get("leaderboard", ""),
+            "killzone": ["/KillVolume"] + self.kill, "spawnPosition": [0, 0, 0],
+            "player": "/Player", "playerUI": "/HUD"}]})
+        rotation, color, intensity = look["sun"]
+        objects.append({"name": "Sun", "rotation": rotation,
+                        "components": [{"type": "DirectionalLight", "color": color, "intensity": intensity}]})
+        objects.append({"name": "Environment", "components": [{
+            "type": "RenderSettings", "skyColor": look["sky"], "horizonColor": look["horizon"],
+            "groundColor": look["ground"], "ambientColor": look["ambient"], "fog": True,
+            "fogColor": look["fog"], "fogStartDistance": 45, "fogEndDistance": look["fogEnd"],
+            "ambientOcclusion": 0.6}]})
+        objects.append(self.city())
+        comment = (f"Built by scripts/build-level.py from content/levels/{os.path.basename(self.path)}; "
+                   "edit that file and rebuild. " + self.meta.get("comment", ""))
+        return {"comment": comment.strip(), "objects": objects}
+
+
+def build(path):
+    b = Builder(path)
+    b.read()
+    b.close_roof()
+    text = json.dumps(b.scene(), indent=1) + "\n"
+    return b.meta["scene"], text
+
+
+def main(argv):
+    check = "--check" in argv
+    paths = [a for a in argv if a != "--check"]
+    if not paths:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    failed = False
+    for path in paths:
+        try:
+            scene, text = build(path)
+        except RouteError as e:
+            print(f"refused: {e}", file=sys.stderr)
+            failed = True
+            continue
+        except OSError as e:
+            print(f"{path}: {e.strerror}", file=sys.stderr)
+            failed = True
+            continue
+        out = os.path.join(root, "content", "scenes", scene + ".json")
+        if check:
+            try:
+                with open(out, encoding="utf-8") as f:
+                    same = f.read() == text
+            except OSError:
+                same = False
+            if not same:
+                print(f"{out} differs from what {path} builds: run scripts/build-level.py {path}",
+                      file=sys.stderr)
+                failed = True
+        else:
+            with open(out, "w", encoding="utf-8") as f:
+                f.write(text)
+            print(f"wrote {out}")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -1,0 +1,63 @@
+#!/usr/bin/env python3
+"""The level tool: every committed scene is what its description builds, and
+an impossible piece is refused with its line and why."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+TOOL = sys.argv.pop(1)
+ROOT = os.path.dirname(os.path.dirname(TOOL))
+LEVELS = os.path.join(ROOT, "content", "levels")
+
+HEADER = """scene test-level
+level Test
+keys level99time level99time_s
+stars 1:00 2:00 1:00
+"""
+
+
+def run(*args):
+    return subprocess.run([sys.executable, TOOL, *args], capture_output=True, text=True)
+
+
+class BuildLevel(unittest.TestCase):
+    def test_committed_scenes_rebuild_byte_for_byte(self):
+        levels = sorted(os.path.join(LEVELS, f) for f in os.listdir(LEVELS) if f.endswith(".level"))
+        self.assertTrue(levels)
+        result = run("--check", *levels)
+        self.assertEqual(result.returncode, 0, result.stderr)
+
+    def test_impossible_pieces_are_refused_by_name(self):
+        cases = [
+            ("run 20\ngap 13\n", "bad.level:6: gap 13", "make it a djump"),
+            ("run 20\ndjump 31\n", "bad.level:6: djump 31", "wider than a sprint jump with the double jump"),
+            ("run 20\ngap 8 drop -2\n", "bad.level:6: gap 8 drop -2", "a jump rises only 1.24"),
+            ("run 20\nclimb 6\n", "bad.level:6: climb 6", "2 to 4 above the feet"),
+            ("run 20\nvault 2.5\n", "bad.level:6: vault 2.5", "0.5 to 1.8 high"),
+            ("run 20\nwallrun right 50\n", "bad.level:6: wallrun right 50", "keep the pit 12 to 36"),
+            ("run 20\nwallrun up 20\n", "bad.level:6: wallrun up 20", "left|right"),
+            ("run 4\nslide\n", "bad.level:6: slide", "needs 10 units of run"),
+            ("gap 8\n", "bad.level:5: gap 8", "run-up"),
+            ("run 20\nleap 4\n", "bad.level:6: leap 4", "unknown piece 'leap'"),
+            ("run 20\ncheckpoint\nfinish\nrun 4\n", "bad.level:8: run 4", "ended at its finish"),
+            ("run 20\nfinish\n", "level", "needs a checkpoint"),
+            ("run 20\ncheckpoint\n", "level", "no finish"),
+        ]
+        with tempfile.TemporaryDirectory() as tmp:
+            for route, where, why in cases:
+                with self.subTest(route=route):
+                    path = os.path.join(tmp, "bad.level")
+                    with open(path, "w") as f:
+                        f.write(HEADER + route)
+                    result = run("--check", path)
+                    self.assertEqual(result.returncode, 1)
+                    self.assertIn(where, result.stderr)
+                    self.assertIn(why, result.stderr)
+                    self.assertFalse(os.path.exists(os.path.join(ROOT, "content", "scenes", "test-level.json")))
+
+
+if __name__ == "__main__":
+    unittest.main()
