@@ -10,6 +10,7 @@
 #include "framework/FrameworkTypes.h"
 #include "game/level/LevelTypes.h"
 #include "game/menu/MenuTypes.h"
+#include "game/multiplayer/MultiplayerTypes.h"
 #include "game/parkour/ParkourTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/services/AdManager.h"
@@ -28,6 +29,7 @@ void RegisterAllTypes() {
     game::RegisterParkourTypes();
     game::RegisterLevelTypes();
     game::RegisterMenuTypes();
+    game::RegisterMultiplayerTypes();
     game::RegisterPlayerTypes();
     game::RegisterServiceTypes();
     platform::RegisterPlatformTypes();

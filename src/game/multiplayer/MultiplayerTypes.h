@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// Registers the online mode's components.
+void RegisterMultiplayerTypes();
+
+} // namespace game

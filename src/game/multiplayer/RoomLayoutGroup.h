@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Handle.h"
+#include "netservice/NetworkListener.h"
+
+#include <vector>
+
+namespace game::online {
+
+class RoomListing;
+
+// The lobby's room list on screen: follows the service's list, one entry
+// per room, new entries only for visible rooms with a free place; an entry
+// whose room is gone goes at the next update.
+class RoomLayoutGroup final : public engine::Component, private netservice::NetworkListener {
+    PARKOUR_COMPONENT(RoomLayoutGroup, engine::Component)
+
+public:
+    engine::Handle<engine::GameObject> roomList; // the entry template
+    std::vector<engine::Handle<RoomListing>> _roomListingButtons;
+
+    static void Reflect(engine::reflect::TypeBuilder<RoomLayoutGroup>& type);
+
+    void Refresh();
+    void Refresh(const std::vector<netservice::RoomInfo>& rooms);
+
+private:
+    void Start() override;
+    void OnDestroy() override;
+    void OnRoomListUpdate(const std::vector<netservice::RoomInfo>& rooms) override;
+
+    RoomListing* Find(const std::string& name) const;
+
+    bool m_Listening = false;
+};
+
+} // namespace game::online
