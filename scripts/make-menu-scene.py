@@ -223,6 +223,124 @@ def panel(name, title_key, children=(), active=False):
                          [(f"/Menu/{name}", "HidePanel")])], active=active)
 
 
+MAPS = ["Roofs", "Area", "Zone", "Towers", "Office", "Sunset", "Streets", "Chamber", "Storage",
+        "Streets_2", "Parking", "Skyscrapper", "Constraction", "Escape"]
+REGIONS = ["ru", "eu", "sa", "us", "usw", "kr", "cae", "asia"]
+ONLINE = "/Menu/Online"
+
+
+def net_button(name, pos, size, literal, operation, target=None, input_path=None,
+               color=(0.12, 0.12, 0.14, 0.9), extra=None, key=""):
+    control = {"type": "NetworkControl", "operation": operation}
+    if target:
+        control["target"] = target
+    if input_path:
+        control["input"] = input_path
+    comps = [rect(pos=pos, size=size), {"type": "Image", "color": list(color)}, {"type": "Button"},
+             control] + (extra or [])
+    return obj(name, comps, [label(key, 32, literal)])
+
+
+def input_field(name, path, pos, size, placeholder="", interactable=True, password=False):
+    field = {"type": "InputField", "textComponent": f"{path}/Text",
+             "placeholder": f"{path}/Placeholder", "characterLimit": 32,
+             "interactable": interactable, "password": password}
+    return obj(name, [rect(pos=pos, size=size), {"type": "Image", "color": [0.2, 0.2, 0.25, 1]},
+                      field],
+               [obj("Text", [rect(**FILL)] + text("", 32, align="MiddleLeft")),
+                obj("Placeholder", [rect(**FILL)] + text("", 32, color=[0.6, 0.6, 0.6, 1],
+                                                         align="MiddleLeft", literal=placeholder))])
+
+
+def dropdown(name, path, pos, size, options, extra=None):
+    return obj(name, [rect(pos=pos, size=size), {"type": "Image", "color": [0.2, 0.2, 0.25, 1]},
+                      {"type": "Dropdown", "options": options, "value": 0,
+                       "captionText": f"{path}/Caption"}] + (extra or []),
+               [obj("Caption", [rect(**FILL)] + text("", 32, literal=options[0]))])
+
+
+def online_panel():
+    entry_path = f"{ONLINE}/Rooms/Entry"
+    entry = obj("Entry", [rect((0.5, 1), pos=(0, -40), size=(520, 64)),
+                          {"type": "Image", "color": [0.16, 0.18, 0.24, 1]}, {"type": "Button"},
+                          {"type": "RoomListing", "_roomName": f"{entry_path}/Name",
+                           "_mapName": f"{entry_path}/Map", "playersCount": f"{entry_path}/Count",
+                           "locked": f"{entry_path}/Lock"}],
+                [obj("Name", [rect((0, 0.5), pos=(150, 0), size=(280, 60))] + text("", 30)),
+                 obj("Map", [rect((0, 0.5), pos=(340, 0), size=(120, 60))] + text("", 26)),
+                 obj("Count", [rect((1, 0.5), pos=(-40, 0), size=(80, 60))] + text("", 30)),
+                 obj("Lock", [rect((1, 0.5), pos=(-100, 0), size=(40, 40)),
+                              {"type": "Image", "sprite": "lock", "color": WHITE}], active=False)],
+                active=False)
+    create = f"{ONLINE}/Create"
+    children = [
+        obj("Title", [rect((0.5, 1), pos=(0, -50), size=(1000, 80))] + text("menu_multiplayer", 52)),
+        obj("PlayerName", [rect((0, 1), pos=(200, -50), size=(300, 60))] + text("", 34)),
+        obj("Notice", [rect((0.5, 0), pos=(0, 40), size=(1300, 50))] +
+            text("", 30, color=[1, 0.6, 0.4, 1]), active=False),
+        dropdown("Region", f"{ONLINE}/Region", (560, 440 - 70), (200, 60), REGIONS,
+                 [{"type": "ChangeRegion", "dropValue": f"{ONLINE}/Region",
+                   "gameVersion": "1.99"}]),
+        obj("Rooms", [rect(pos=(-330, 20), size=(560, 560)),
+                      {"type": "Image", "color": [0.05, 0.06, 0.08, 0.9]},
+                      {"type": "RoomLayoutGroup", "roomList": entry_path, "rowHeight": 72}],
+            [entry]),
+        net_button("Refresh", (-330, -300), (260, 70), "Refresh", "Refresh", f"{ONLINE}/Rooms"),
+        obj("Create", [rect(pos=(330, 20), size=(560, 560)),
+                       {"type": "Image", "color": [0.05, 0.06, 0.08, 0.9]}], [
+            input_field("RoomName", f"{create}/RoomName", (0, 220), (480, 64)),
+            dropdown("Map", f"{create}/Map", (-100, 130), (280, 64), MAPS,
+                     [{"type": "ChangeSprite", "createRoom": f"{create}/CreateButton",
+                       "source": f"{create}/Preview"}]),
+            obj("Preview", [rect(pos=(160, 130), size=(160, 90)),
+                            {"type": "Image", "color": [0.3, 0.3, 0.35, 1]}]),
+            dropdown("MaxPlayers", f"{create}/MaxPlayers", (0, 40), (280, 64),
+                     ["5", "4", "3", "2"]),
+            net_button("Private", (-150, -50), (180, 64), "Private", "ChangePrivateStatus",
+                       f"{create}/CreateButton", f"{create}/Password"),
+            input_field("Password", f"{create}/Password", (110, -50), (300, 64), "Password",
+                        interactable=False, password=True),
+            obj("CreateButton", [rect(pos=(0, -180), size=(360, 90)),
+                                 {"type": "Image", "color": [0.2, 0.5, 0.25, 1]}, {"type": "Button"},
+                                 {"type": "CreateRoom", "_roomName": f"{create}/RoomName/Text",
+                                  "_mapName": f"{create}/Map/Caption", "field": f"{create}/RoomName",
+                                  "placedGrey": f"{create}/RoomName/Placeholder",
+                                  "mapChooser": f"{create}/Map",
+                                  "maxPlayersDrop": f"{create}/MaxPlayers",
+                                  "passwordInput": f"{create}/Password", "maxPlayer": 5},
+                                 {"type": "NetworkControl", "operation": "OnClick_CreateRoom"}],
+                [label("createGame_btn", 36, "Create")]),
+        ]),
+        button("Close", (0, -380), (300, 70), "menu_close", [(ONLINE, "HidePanel")]),
+        obj("Nickname", [rect(size=(800, 360)), {"type": "Image", "color": [0.1, 0.1, 0.14, 1]}], [
+            obj("Title", [rect(pos=(0, 110), size=(700, 70))] + text("", 40, literal="Nickname")),
+            input_field("Field", f"{ONLINE}/Nickname/Field", (0, 10), (560, 70)),
+            net_button("Ok", (0, -110), (260, 80), "OK", "AcceptPlayerNickname", "/Menu/Network",
+                       f"{ONLINE}/Nickname/Field"),
+        ], active=False),
+        obj("PasswordWindow", [rect(size=(800, 360)), {"type": "Image", "color": [0.1, 0.1, 0.14, 1]}], [
+            obj("Title", [rect(pos=(0, 110), size=(700, 70))] + text("", 40, literal="Password")),
+            input_field("Field", f"{ONLINE}/PasswordWindow/Field", (0, 10), (560, 70),
+                        password=True),
+            net_button("Ok", (-150, -110), (240, 80), "OK", "EnterPassword", "/Menu/Network",
+                       f"{ONLINE}/PasswordWindow/Field"),
+            net_button("Cancel", (150, -110), (240, 80), "Cancel", "ClosePassword",
+                       f"{ONLINE}/PasswordWindow"),
+        ], active=False),
+    ]
+    return obj("Online", [rect(size=(1400, 900)), {"type": "Image", "color": [0.08, 0.09, 0.12, 0.97]}],
+               children, active=False)
+
+
+def network_entry():
+    return obj("Network", [
+        {"type": "NetworkMenuLogic", "mpMenu": ONLINE,
+         "nicknamePanel": f"{ONLINE}/Nickname", "playerName": f"{ONLINE}/PlayerName",
+         "noticeText": f"{ONLINE}/Notice", "nickName": "Player"},
+        {"type": "LobbyNetwork", "enabled": False, "passwordUI": f"{ONLINE}/PasswordWindow",
+         "passwordField": f"{ONLINE}/PasswordWindow/Field"}])
+
+
 def menu():
     cards = [card(n) for n in range(1, 17)]
     children = [
@@ -247,8 +365,9 @@ def menu():
                       {"type": "UiTween", "duration": 0.2}]),
         obj("OnCheckpoint", [rect((0.5, 0), pos=(610, 120), size=(50, 50)),
                              {"type": "Image", "color": [0.5, 0.9, 1, 1]}], active=False),
-        button("Multiplayer", (-200, -70), (340, 90), "menu_multiplayer",
-               [("/Menu/Online", "ShowPanel")], anchor=(1, 1), active=False),
+        button("Multiplayer", (-200, -70), (340, 90), "menu_multiplayer", [], anchor=(1, 1),
+               active=False, extra=[{"type": "NetworkControl", "target": "/Menu/Network",
+                                     "operation": "OpenMPTabs"}]),
         button("MultiplayerReward", (-200, -70), (340, 90), "menu_multiplayer_unlock",
                [("/Menu", "OpenMpReward")], anchor=(1, 1), color=(0.55, 0.4, 0.1, 1)),
         button("Skins", (200, -70), (300, 90), "menu_skins", [("/Menu/SkinShop", "ShowPanel")],
@@ -261,8 +380,8 @@ def menu():
                     {"type": "Image", "color": [0.55, 0.4, 0.1, 0.95]},
                     {"type": "UiTween", "duration": 0.2}],
             [label("menu_tip", 36)], active=False),
-        panel("Online", "menu_multiplayer",
-              [obj("Text", [rect(size=(1000, 200))] + text("menu_coming_soon", 40))]),
+        online_panel(),
+        network_entry(),
         panel("SkinShop", "menu_skins",
               [obj("Text", [rect(size=(1000, 200))] + text("menu_coming_soon", 40))]),
         panel("Options", "menu_options", [

@@ -3,6 +3,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/HandleCodec.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/ui/UiRect.h"
 #include "game/multiplayer/NetworkSession.h"
 #include "game/multiplayer/OnlineRules.h"
 #include "game/multiplayer/RoomListing.h"
@@ -23,7 +24,8 @@ std::string StringProperty(const nlohmann::json& properties, std::string_view ke
 } // namespace
 
 void RoomLayoutGroup::Reflect(engine::reflect::TypeBuilder<RoomLayoutGroup>& type) {
-    type.Field("roomList", &RoomLayoutGroup::roomList);
+    type.Field("roomList", &RoomLayoutGroup::roomList)
+        .Field("rowHeight", &RoomLayoutGroup::rowHeight);
 }
 
 void RoomLayoutGroup::Start() {
@@ -105,6 +107,20 @@ void RoomLayoutGroup::Refresh(const std::vector<netservice::RoomInfo>& rooms) {
                                     return true;
                                 });
     _roomListingButtons.erase(stale, _roomListingButtons.end());
+    const engine::GameObject* templ = roomList.Get();
+    const auto* origin = templ != nullptr ? templ->GetComponent<engine::ui::UiRect>() : nullptr;
+    if (origin == nullptr) {
+        return;
+    }
+    float row = 0.0f;
+    for (const auto& handle : _roomListingButtons) {
+        if (auto* place = handle.Get()->GetComponent<engine::ui::UiRect>()) {
+            engine::Vector2 at = origin->GetLayout().anchoredPosition;
+            at.y -= row;
+            place->SetAnchoredPosition(at);
+        }
+        row += rowHeight;
+    }
 }
 
 } // namespace game::online

@@ -20,6 +20,8 @@ class RoomLayoutGroup final : public engine::Component, private netservice::Netw
 public:
     engine::Handle<engine::GameObject> roomList; // the entry template
     std::vector<engine::Handle<RoomListing>> _roomListingButtons;
+    // Entries stack downwards from the template's place, one row apart.
+    float rowHeight = 72.0f;
 
     static void Reflect(engine::reflect::TypeBuilder<RoomLayoutGroup>& type);
 
