@@ -199,5 +199,26 @@ TEST_F(InRoom, LeavingEndsInTheMenu) {
     EXPECT_EQ(engine::SceneManager::GetActiveScene().GetName(), "menu");
 }
 
+TEST_F(InRoom, ALostConnectionReturnsToTheMenuWithANoticeAndCanConnectAgain) {
+    engine::SceneManager::LoadBuildList();
+    Frames(40);
+    link->SimulateTimeout();
+    Frames(3);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().GetName(), "menu");
+    EXPECT_FALSE(Net().IsConnected());
+    // The menu's panel took the notice and shows it.
+    auto* notice = engine::GameObject::Find("/Menu/Online/Notice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->GetComponent<engine::ui::Text>()->GetText(),
+              "The connection to the room was lost.");
+    EXPECT_TRUE(game::online::NetworkSession::TakeNotice().empty());
+    // The panel of the new menu connects again.
+    auto* network = engine::GameObject::Find("/Menu/Network");
+    ASSERT_NE(network, nullptr);
+    network->GetComponent<game::online::NetworkMenuLogic>()->OpenMultiplayer();
+    Frames(8);
+    EXPECT_TRUE(Net().InLobby());
+}
+
 } // namespace
 } // namespace online_test

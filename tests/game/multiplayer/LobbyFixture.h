@@ -35,8 +35,10 @@ protected:
     LobbyFixture() {
         app::RegisterAllTypes();
         engine::PlayerPrefs::Use(store.get());
+        auto transport = server.MakeClient();
+        link = transport.get();
         game::online::NetworkSession::Install(
-            std::make_unique<netservice::NetworkClient>(server.MakeClient()));
+            std::make_unique<netservice::NetworkClient>(std::move(transport)));
         game::online::NetworkSession::UseClock([this] { return server.Now(); });
     }
     ~LobbyFixture() override {
@@ -104,6 +106,7 @@ protected:
     std::unique_ptr<engine::KeyValueStore> store = engine::KeyValueStore::OpenInMemory();
     engine::Runtime runtime;
     server::LocalServer server;
+    server::LocalClientTransport* link = nullptr; // the game's
     std::vector<std::unique_ptr<nettest::TestClient>> others;
 
     GameObject* net = nullptr;
