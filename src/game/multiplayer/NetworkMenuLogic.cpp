@@ -17,7 +17,7 @@ namespace {
 int g_Interstitials = 0;
 
 void ApplyNick(const std::string& nick) {
-    if (netservice::NetworkClient* client = NetworkSession::Existing()) {
+    if (netservice::NetworkClient* client = NetworkSession::Client()) {
         client->SetNickName(std::string(CutUtf8(nick, kMaxNickname)));
     }
 }

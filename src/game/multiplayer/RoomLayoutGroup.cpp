@@ -36,6 +36,17 @@ void RoomLayoutGroup::Start() {
     Refresh();
 }
 
+// The link may be made after this panel first started (the panel entry
+// makes it); a later showing picks it up.
+void RoomLayoutGroup::OnEnable() {
+    if (!m_Listening) {
+        if (netservice::NetworkClient* client = NetworkSession::Existing()) {
+            client->AddListener(this);
+            m_Listening = true;
+        }
+    }
+}
+
 void RoomLayoutGroup::OnDestroy() {
     if (m_Listening) {
         if (netservice::NetworkClient* client = NetworkSession::Existing()) {

@@ -30,6 +30,7 @@ public:
 
 private:
     void Start() override;
+    void OnEnable() override;
     void OnDestroy() override;
     void OnRoomListUpdate(const std::vector<netservice::RoomInfo>& rooms) override;
 
