@@ -484,7 +484,9 @@ class Builder:
             "tutorial": False, "achievID": self.meta.get("achievement", ""),
             "leaderID": self.meta.get("leaderboard", ""),
             "killzone": ["/KillVolume"] + self.kill, "spawnPosition": [0, 0, 0],
-            "player": "/Player", "playerUI": "/HUD"}]})
+            "player": "/Player", "playerUI": "/HUD"},
+            # Enabled by the game manager in a room: the in-room game.
+            {"type": "NetworkGameManager", "enabled": False, "spawnpoint": "/Player"}]})
         rotation, color, intensity = look["sun"]
         objects.append({"name": "Sun", "rotation": rotation,
                         "components": [{"type": "DirectionalLight", "color": color, "intensity": intensity}]})
