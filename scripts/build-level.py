@@ -360,9 +360,12 @@ class Builder:
                 {"type": "MeshRenderer", "shape": "Box", "material": {"color": [1.0, 1.0, 1.0], "mainTexture": "checker"},
                  "center": [0.0, -1.485, 0.0], "size": [12.0, 0.03, 1.0]},
                 children=[{"template": "finish-arch", "name": "Arch", "position": [0, -1.5, 0]}]))
-            self.objects.append(trigger("FlagVolume", (0, self.top + 2.5, fz + 2), (WIDTH, 3, 2),
-                                        {"type": "FlagTrigger", "flag": "/FlagVolume/Flag"}, children=[
-                {"name": "Flag", "position": [0, 2, 0], "components": [
+            # The finish pauses the game, so the flag's volume comes a second
+            # of sprinting before it: the flag is seen going down on the way in.
+            self.objects.append(trigger("FlagVolume", (0, self.top + 2.5, fz - 24), (WIDTH, 10, 2),
+                                        {"type": "FlagTrigger", "flag": "/Flag"}))
+            self.objects.append(
+                {"name": "Flag", "position": vec(0, self.top + 4.5, fz + 2), "components": [
                     {"type": "MeshRenderer", "shape": "Box", "material": {"color": [0.92, 0.92, 0.94], "mainTexture": "metal"},
                      "center": [0.0, -0.3, 0.0], "size": [0.1, 6.4, 0.1]}], "children": [
                     {"name": "Cloth", "position": [1.0, 2.25, 0.0], "components": [
@@ -370,7 +373,7 @@ class Builder:
                          "size": [1.9, 1.1, 0.05]}]},
                     {"name": "Knob", "position": [0, 2.98, 0], "components": [
                         {"type": "MeshRenderer", "shape": "Sphere", "material": {"color": GOLD},
-                         "size": [0.22, 0.22, 0.22]}]}]}]))
+                         "size": [0.22, 0.22, 0.22]}]}]})
             self.finished = True
         else:
             raise RouteError(f"{self.where(piece)}: unknown piece '{kind}'")

@@ -43,6 +43,7 @@ TEST_F(IntroScenario, FirstPlayIsAFreeRunThenTheTutorialFinishGivesThreeStars) {
     EXPECT_TRUE(second.endWindow) << "player at " << second.playerPosition.x << ", "
                                   << second.playerPosition.y << ", " << second.playerPosition.z;
     EXPECT_FALSE(second.deathScreen);
+    EXPECT_TRUE(second.flagSank);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("Intro"), 1);
     EXPECT_EQ(second.redStars, 3) << "a tutorial always gives three";
     EXPECT_TRUE(second.ledgeGrabbed);

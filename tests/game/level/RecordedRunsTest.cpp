@@ -62,6 +62,7 @@ TEST_P(RecordedRuns, FreeRunThenATimedRunAtThreeStars) {
     EXPECT_TRUE(second.endWindow) << "player at " << second.playerPosition.x << ", "
                                   << second.playerPosition.y << ", " << second.playerPosition.z;
     EXPECT_FALSE(second.deathScreen);
+    EXPECT_TRUE(second.flagSank);
     EXPECT_EQ(engine::PlayerPrefs::GetInt(level), 1);
     EXPECT_EQ(engine::PlayerPrefs::GetFloat(run.minutesKey), 0.0f);
     const float seconds = engine::PlayerPrefs::GetFloat(run.secondsKey);

@@ -44,6 +44,7 @@ protected:
         bool ledgeGrabbed = false;
         bool slid = false;
         bool dashed = false;
+        bool flagSank = false; // the finish flag went down on the way in
     };
 
     // Plays the scene for frames; afterFrames (optional) looks at the scene
@@ -77,6 +78,11 @@ protected:
             player != nullptr ? player->GetComponent<game::ac_FPParkourEventHandler>() : nullptr;
         EXPECT_NE(parkour, nullptr);
         EXPECT_NE(hub, nullptr);
+        const GameObject* flag = GameObject::Find("/Flag");
+        if (flag == nullptr) {
+            flag = GameObject::Find("/FlagVolume/Flag");
+        }
+        const float flagStart = flag != nullptr ? flag->GetTransform()->GetPosition().y : 0.0f;
         for (int i = 0; i < frames; ++i) {
             runtime.Tick(kFrame);
             if (parkour != nullptr && hub != nullptr) {
@@ -101,6 +107,9 @@ protected:
         }
         if (player != nullptr) {
             play.playerPosition = player->GetTransform()->GetPosition();
+        }
+        if (flag != nullptr) {
+            play.flagSank = flag->GetTransform()->GetPosition().y < flagStart - 1.0f;
         }
         if (afterFrames) {
             afterFrames(play);
