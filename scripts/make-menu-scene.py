@@ -323,7 +323,7 @@ def skin_shop():
         "buttonLeft": f"{s}/Left", "buttonRight": f"{s}/Right", "choiceButton": f"{s}/Choose",
         "rewardButton": f"{s}/Reward", "choiseButtonText": f"{s}/Choose/Label",
         "mainMenu": "/Menu/Background", "multiplayerMenu": "/Menu/Online",
-        "hiddenWhileOpen": ["/Menu/Background", "/Menu/Cards"]})
+        "hiddenWhileOpen": ["/Menu/Background", "/Menu/Cards", "/Menu/Prev", "/Menu/Next"]})
     return shop
 
 

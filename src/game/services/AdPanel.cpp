@@ -31,6 +31,7 @@ engine::ui::Text* Label(GameObject* parent, Vector2 position, Vector2 size, int 
                         std::string_view caption) {
     auto* text = Widget("Label", parent, position, size)->AddComponent<engine::ui::Text>();
     text->SetFontSize(fontSize);
+    text->SetColor(engine::Color::White());
     text->SetAlignment(engine::ui::TextAlignment::MiddleCenter);
     text->SetText(caption);
     return text;
