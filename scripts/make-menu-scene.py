@@ -327,6 +327,47 @@ def skin_shop():
     return shop
 
 
+# Release addresses of the rating and consent panels.
+STORE_PAGE_URL = "https://skyvault.example/store"
+FEEDBACK_ADDRESS = "feedback@skyvault.example"
+POLICY_URL = "https://skyvault.example/privacy"
+
+
+def review_panel():
+    r = "/Menu/Review"
+    stars = [obj(f"Star{n}", [rect(pos=(-240 + 120 * (n - 1), 80), size=(100, 100)),
+                              {"type": "Image", "sprite": "star", "color": [0.5, 0.5, 0.5, 1]},
+                              {"type": "Button"}, {"type": "ButtonStar", "rew": r, "number": n},
+                              {"type": "MenuControl", "operation": "PressStar"}])
+             for n in range(1, 6)]
+    action = obj("Action", [rect(pos=(0, -100), size=(520, 100)),
+                            {"type": "Image", "color": [0.2, 0.5, 0.25, 1]}, {"type": "Button"},
+                            {"type": "MenuControl", "target": r, "operation": "PressFeedback"}],
+                 [obj("Label", [rect(**FILL)] + text("", 36))], active=False)
+    p = panel("Review", "", stars + [action])
+    p["children"][0] = obj("Title", [rect((0.5, 1), pos=(0, -70), size=(1000, 90))] +
+                           text("", 56, literal="Do you like the game?"))
+    p["components"].append({"type": "reviewSistem", "stars": [f"{r}/Star{n}" for n in range(1, 6)],
+                            "btn": f"{r}/Action", "btnText": f"{r}/Action/Label",
+                            "storePageUrl": STORE_PAGE_URL, "feedbackAddress": FEEDBACK_ADDRESS})
+    return p
+
+
+def consent():
+    c = "/Menu/Consent"
+    panel_obj = obj("Panel", [rect(**FILL), {"type": "Image", "color": [0.03, 0.04, 0.06, 0.98]}], [
+        obj("Text", [rect(pos=(0, 120), size=(1300, 260))] +
+            text("", 40, literal="We use your data to show ads and keep your progress. "
+                 "Please read and accept our privacy policy to continue.")),
+        button("Policy", (-240, -120), (420, 100), "", [(c, "OpenPolicy")], literal="Privacy policy"),
+        button("Accept", (240, -120), (420, 100), "", [(c, "AcceptPolicy")],
+               color=(0.2, 0.5, 0.25, 1), literal="Accept"),
+    ], active=False)
+    return obj("Consent", [rect(**FILL),
+                           {"type": "AcceptGDPR", "gdprPanel": f"{c}/Panel", "policyUrl": POLICY_URL}],
+               [panel_obj])
+
+
 def menu():
     cards = [card(n) for n in range(1, 17)]
     children = [
@@ -361,6 +402,8 @@ def menu():
                [("/Menu/Options", "ShowPanel")], anchor=(0, 1)),
         button("Leaderboard", (-200, -180), (340, 90), "menu_leaderboard",
                [("/Menu", "OpenGpLeaderboard")], anchor=(1, 1)),
+        button("Rate", (-200, -290), (340, 90), "", [("/Menu/Review", "ShowPanel")],
+               anchor=(1, 1), literal="Rate us"),
         obj("Tip", [rect(pos=(0, 380), size=(1100, 110)),
                     {"type": "Image", "color": [0.55, 0.4, 0.1, 0.95]},
                     {"type": "UiTween", "duration": 0.2}],
@@ -368,6 +411,7 @@ def menu():
         panel("Online", "menu_multiplayer",
               [obj("Text", [rect(size=(1000, 200))] + text("menu_coming_soon", 40))]),
         skin_shop(),
+        review_panel(),
         options_panel(),
         obj("Missing", [rect(size=(1000, 420)), {"type": "Image", "color": [0.08, 0.09, 0.12, 0.97]}],
             [obj("Text", [rect(pos=(0, 60), size=(900, 200))] + text("menu_not_ready", 44)),
@@ -389,6 +433,7 @@ def menu():
                              "uiComics": "/Menu/FirstLaunch/Comics",
                              "panel": "/Menu/FirstLaunch/Language"}],
             [language_panel(), comics()], active=False),
+        consent(),
     ]
     logic = {
         "type": "MenuLogic",

@@ -9,6 +9,7 @@
 #include "game/menu/MenuLogic.h"
 #include "game/menu/MenuObjects.h"
 #include "game/services/OptionsLogic.h"
+#include "game/services/ReviewSystem.h"
 #include "game/services/SkinShopManager.h"
 
 namespace game {
@@ -63,6 +64,10 @@ constexpr Operation kOperations[] = {
     {"ShowRewardSkin", &Call<SkinShopManager, &SkinShopManager::ShowRewardSkin>},
     {"OpenClosePanel", &Call<SkinShopManager, &SkinShopManager::OpenClosePanel>},
     {"OpenShopFromMenu", &OpenShopFromMenu},
+    {"PressStar", &Call<ButtonStar, &ButtonStar::Press>},
+    {"PressFeedback", &Call<reviewSistem, &reviewSistem::PressFeedback>},
+    {"AcceptPolicy", &Call<AcceptGDPR, &AcceptGDPR::AcceptPolicy>},
+    {"OpenPolicy", &Call<AcceptGDPR, &AcceptGDPR::OpenPolicy>},
     {"OpenGpLeaderboard", &Call<MenuLogic, &MenuLogic::OpenGpLeaderboard>},
     {"OpenAllLevels", &Call<MenuLogic, &MenuLogic::OpenAllLevels>},
     {"StartTutorial", &Call<Localize, &Localize::StartTutorial>},
