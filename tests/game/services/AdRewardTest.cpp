@@ -104,6 +104,21 @@ TEST_F(LevelRewardTest, ExtraStarLightsTheNextStar) {
     }
 }
 
+TEST_F(LevelRewardTest, SkipOfferSeesTheRestartCountUntilTheThirdRestart) {
+    runtime.ReplaceActiveScene("level", 5);
+    engine::GameObject* skip = Make("Skip", nullptr, false);
+    hud->skipLevelAd = skip;
+    const bool offered[] = {false, true, false};
+    for (int restart = 0; restart < 3; ++restart) {
+        SCOPED_TRACE(restart + 1);
+        ads->countRestart();
+        skip->SetActive(false);
+        hud->ShowAdButton();
+        EXPECT_EQ(skip->ActiveSelf(), offered[restart]);
+    }
+    EXPECT_EQ(ads->restartCount, 0);
+}
+
 TEST_F(LevelRewardTest, ExtraStarForAHudThatIsGoneIsSkipped) {
     hud->starsCount = 2;
     ads->ShowReward(hud);
