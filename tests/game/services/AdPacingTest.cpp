@@ -26,10 +26,10 @@ TEST_F(AdPacingTest, OneInstanceInitialisedWithTheSettingsKey) {
     EXPECT_TRUE(ads->initialized);
     EXPECT_EQ(ads->appKey, FastAds().appKey);
     // A second copy removes itself and leaves the first in place.
-    AdManager* copy = MakeAds();
+    const engine::Handle<AdManager> copy(MakeAds());
     Frames(1);
     EXPECT_EQ(AdManager::instance.Get(), ads);
-    EXPECT_EQ(engine::Handle<AdManager>(copy).Get(), nullptr);
+    EXPECT_EQ(copy.Get(), nullptr);
 }
 
 TEST_F(AdPacingTest, DeathsAndRestartsShareTheLimit) {

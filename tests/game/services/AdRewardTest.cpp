@@ -105,7 +105,11 @@ TEST_F(LevelRewardTest, ExtraStarLightsTheNextStar) {
 }
 
 TEST_F(LevelRewardTest, SkipOfferSeesTheRestartCountUntilTheThirdRestart) {
+    // The offer reads the scene index; an empty scene of a timed level.
     runtime.ReplaceActiveScene("level", 5);
+    hud = Make("HUD")->AddComponent<game::UIController>();
+    AdManager::instance = nullptr;
+    AddAdManager();
     engine::GameObject* skip = Make("Skip", nullptr, false);
     hud->skipLevelAd = skip;
     const bool offered[] = {false, true, false};
