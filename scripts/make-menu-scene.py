@@ -340,6 +340,150 @@ def network_entry():
         {"type": "LobbyNetwork", "enabled": False, "passwordUI": f"{ONLINE}/PasswordWindow",
          "passwordField": f"{ONLINE}/PasswordWindow/Field"}])
 
+# Flag colours by the language order of the options (no flag pictures yet).
+FLAG_COLORS = [
+    [0.20, 0.30, 0.70, 1], [0.85, 0.85, 0.90, 1], [0.85, 0.15, 0.15, 1], [0.95, 0.75, 0.10, 1],
+    [0.95, 0.95, 0.95, 1], [0.15, 0.30, 0.80, 1], [0.90, 0.20, 0.30, 1], [0.95, 0.60, 0.10, 1],
+    [0.10, 0.55, 0.25, 1],
+]
+
+
+def option_row(name, y, caption, widget, value_name=None):
+    children = [obj("Caption", [rect(pos=(-330, y), size=(360, 70))] +
+                    text("", 36, align="MiddleLeft", literal=caption)), widget]
+    if value_name:
+        children.append(obj(value_name, [rect(pos=(360, y), size=(140, 70))] +
+                            text("", 36, literal="0")))
+    return children
+
+
+def slider(name, y, low, high, value):
+    return obj(name, [rect(pos=(40, y), size=(420, 40)),
+                      {"type": "Image", "color": [0.25, 0.25, 0.3, 1]},
+                      {"type": "Slider", "minValue": low, "maxValue": high, "value": value}])
+
+
+def toggle(name, y, on=False):
+    return obj(name, [rect(pos=(40, y), size=(70, 70)),
+                      {"type": "Image", "color": [0.25, 0.25, 0.3, 1]},
+                      {"type": "Toggle", "isOn": on}])
+
+
+def options_panel():
+    o = "/Menu/Options"
+    flags = [obj(f"Flag{i}", [rect(pos=(0, 0), size=(10, 10)),
+                              {"type": "Image", "color": FLAG_COLORS[i]}], active=False)
+             for i in range(len(LANGUAGES))]
+    rows = (option_row("Sensitivity", 230, "Sensitivity", slider("SensSlider", 230, 0, 5, 1),
+                       "SensValue")
+            + option_row("Volume", 150, "Volume", slider("VolumeSlider", 150, 0, 1, 1),
+                         "VolumeValue")
+            + option_row("Fps", 70, "30 FPS", toggle("FpsToggle", 70))
+            + option_row("Gamepad", -10, "Gamepad", toggle("GamepadToggle", -10)))
+    children = rows + [
+        obj("Flags", [rect(size=(10, 10))], flags),
+        obj("Flag", [rect(pos=(-300, -110), size=(120, 80)),
+                     {"type": "Image", "color": FLAG_COLORS[0]}]),
+        button("Language", (0, -110), (420, 90), "menu_language",
+               [("/Menu/FirstLaunch", "ShowPanel"), ("/Menu/FirstLaunch", "OpenFromSettings"),
+                ("/Menu/Options", "HidePanel")]),
+        button("SignIn", (-240, -210), (420, 90), "signIn_btn", [(o, "SignInOut")]),
+        button("AllLevels", (240, -210), (420, 90), "menu_all_levels",
+               [("/Menu", "OpenAllLevels")]),
+    ]
+    p = panel("Options", "menu_options", children)
+    p["components"].append({
+        "type": "OptionsLogic", "fps_lock": f"{o}/FpsToggle", "sensivity": f"{o}/SensSlider",
+        "volume": f"{o}/VolumeSlider", "flags": [f"{o}/Flags/Flag{i}" for i in range(9)],
+        "localizationFlag": f"{o}/Flag", "sensText": f"{o}/SensValue",
+        "volumeText": f"{o}/VolumeValue", "signOutText": f"{o}/SignIn/Label",
+        "gamepadToggle": f"{o}/GamepadToggle"})
+    return p
+
+
+# The skin previews (templates; root names are the skins' shown names), in
+# front of the menu camera; the shop hides the menu's backdrop over them.
+SKINS = ["body-runner", "body-rovive", "body-soldier", "body-neon"]
+SHOP_BAR = [0.08, 0.09, 0.12, 1]
+
+
+def skin_previews():
+    return obj("SkinPreview", [], [
+        {"template": t, "position": [0, -0.95, 3.2], "rotation": [0, 180, 0], "active": False,
+         "components": [{"type": "RotateSkinShop"}]} for t in SKINS])
+
+
+def skin_shop():
+    s = "/Menu/SkinShop"
+    children = [
+        obj("Top", [rect((0.5, 1), anchor_max=(0.5, 1), pos=(0, -110), size=(1920, 220)),
+                    {"type": "Image", "color": SHOP_BAR}]),
+        obj("Bottom", [rect((0.5, 0), pos=(0, 150), size=(1920, 300)),
+                       {"type": "Image", "color": SHOP_BAR}]),
+        obj("Title", [rect((0.5, 1), pos=(0, -80), size=(1000, 90))] + text("menu_skins", 56)),
+        obj("Name", [rect((0.5, 0), pos=(0, 250), size=(800, 70))] + text("", 48, literal="Runner")),
+        button("Left", (-520, 560), (120, 200), "", [(s, "MoveSkinLeft")], label_size=80,
+               literal="<", anchor=(0.5, 0), active=False),
+        button("Right", (520, 560), (120, 200), "", [(s, "MoveSkinRight")], label_size=80,
+               literal=">", anchor=(0.5, 0)),
+        button("Choose", (0, 140), (420, 100), "choose_btn", [(s, "ChoicePlayer")],
+               color=(0.2, 0.5, 0.25, 1), anchor=(0.5, 0)),
+        button("Reward", (0, 140), (520, 100), "menu_watch_unlock", [(s, "ShowRewardSkin")],
+               color=(0.55, 0.4, 0.1, 1), anchor=(0.5, 0), active=False),
+        button("Back", (-700, 140), (300, 90), "menu_close", [(s, "OpenClosePanel")],
+               anchor=(0.5, 0)),
+    ]
+    shop = obj("SkinShop", [rect(**FILL)], children, active=False)
+    shop["components"].append({
+        "type": "SkinShopManager", "NameField": f"{s}/Name",
+        "players": [f"/SkinPreview/{n}" for n in ["Runner", "Rovive", "Soldier", "Neon"]],
+        "buttonLeft": f"{s}/Left", "buttonRight": f"{s}/Right", "choiceButton": f"{s}/Choose",
+        "rewardButton": f"{s}/Reward", "choiseButtonText": f"{s}/Choose/Label",
+        "mainMenu": "/Menu/Background", "multiplayerMenu": "/Menu/Online",
+        "hiddenWhileOpen": ["/Menu/Background", "/Menu/Cards", "/Menu/Prev", "/Menu/Next"]})
+    return shop
+
+
+# Release addresses of the rating and consent panels.
+STORE_PAGE_URL = "https://skyvault.example/store"
+FEEDBACK_ADDRESS = "feedback@skyvault.example"
+POLICY_URL = "https://skyvault.example/privacy"
+
+
+def review_panel():
+    r = "/Menu/Review"
+    stars = [obj(f"Star{n}", [rect(pos=(-240 + 120 * (n - 1), 80), size=(100, 100)),
+                              {"type": "Image", "sprite": "star", "color": [0.5, 0.5, 0.5, 1]},
+                              {"type": "Button"}, {"type": "ButtonStar", "rew": r, "number": n},
+                              {"type": "MenuControl", "operation": "PressStar"}])
+             for n in range(1, 6)]
+    action = obj("Action", [rect(pos=(0, -100), size=(520, 100)),
+                            {"type": "Image", "color": [0.2, 0.5, 0.25, 1]}, {"type": "Button"},
+                            {"type": "MenuControl", "target": r, "operation": "PressFeedback"}],
+                 [obj("Label", [rect(**FILL)] + text("", 36))], active=False)
+    p = panel("Review", "", stars + [action])
+    p["children"][0] = obj("Title", [rect((0.5, 1), pos=(0, -70), size=(1000, 90))] +
+                           text("", 56, literal="Do you like the game?"))
+    p["components"].append({"type": "reviewSistem", "stars": [f"{r}/Star{n}" for n in range(1, 6)],
+                            "btn": f"{r}/Action", "btnText": f"{r}/Action/Label",
+                            "storePageUrl": STORE_PAGE_URL, "feedbackAddress": FEEDBACK_ADDRESS})
+    return p
+
+
+def consent():
+    c = "/Menu/Consent"
+    panel_obj = obj("Panel", [rect(**FILL), {"type": "Image", "color": [0.03, 0.04, 0.06, 0.98]}], [
+        obj("Text", [rect(pos=(0, 120), size=(1300, 260))] +
+            text("", 40, literal="We use your data to show ads and keep your progress. "
+                 "Please read and accept our privacy policy to continue.")),
+        button("Policy", (-240, -120), (420, 100), "", [(c, "OpenPolicy")], literal="Privacy policy"),
+        button("Accept", (240, -120), (420, 100), "", [(c, "AcceptPolicy")],
+               color=(0.2, 0.5, 0.25, 1), literal="Accept"),
+    ], active=False)
+    return obj("Consent", [rect(**FILL),
+                           {"type": "AcceptGDPR", "gdprPanel": f"{c}/Panel", "policyUrl": POLICY_URL}],
+               [panel_obj])
+
 
 def menu():
     cards = [card(n) for n in range(1, 17)]
@@ -370,27 +514,23 @@ def menu():
                                      "operation": "OpenMPTabs"}]),
         button("MultiplayerReward", (-200, -70), (340, 90), "menu_multiplayer_unlock",
                [("/Menu", "OpenMpReward")], anchor=(1, 1), color=(0.55, 0.4, 0.1, 1)),
-        button("Skins", (200, -70), (300, 90), "menu_skins", [("/Menu/SkinShop", "ShowPanel")],
+        button("Skins", (200, -70), (300, 90), "menu_skins", [("/Menu/SkinShop", "OpenShopFromMenu")],
                anchor=(0, 1)),
         button("OptionsButton", (200, -180), (300, 90), "menu_options",
                [("/Menu/Options", "ShowPanel")], anchor=(0, 1)),
         button("Leaderboard", (-200, -180), (340, 90), "menu_leaderboard",
                [("/Menu", "OpenGpLeaderboard")], anchor=(1, 1)),
+        button("Rate", (-200, -290), (340, 90), "", [("/Menu/Review", "ShowPanel")],
+               anchor=(1, 1), literal="Rate us"),
         obj("Tip", [rect(pos=(0, 380), size=(1100, 110)),
                     {"type": "Image", "color": [0.55, 0.4, 0.1, 0.95]},
                     {"type": "UiTween", "duration": 0.2}],
             [label("menu_tip", 36)], active=False),
         online_panel(),
         network_entry(),
-        panel("SkinShop", "menu_skins",
-              [obj("Text", [rect(size=(1000, 200))] + text("menu_coming_soon", 40))]),
-        panel("Options", "menu_options", [
-            button("Language", (0, 120), (460, 100), "menu_language",
-                   [("/Menu/FirstLaunch", "ShowPanel"), ("/Menu/FirstLaunch", "OpenFromSettings"),
-                    ("/Menu/Options", "HidePanel")]),
-            button("AllLevels", (0, -10), (460, 100), "menu_all_levels",
-                   [("/Menu", "OpenAllLevels")]),
-        ]),
+        skin_shop(),
+        review_panel(),
+        options_panel(),
         obj("Missing", [rect(size=(1000, 420)), {"type": "Image", "color": [0.08, 0.09, 0.12, 0.97]}],
             [obj("Text", [rect(pos=(0, 60), size=(900, 200))] + text("menu_not_ready", 44)),
              button("Ok", (0, -120), (300, 90), "menu_close", [("/Menu/LoadingScreen", "HideMissing")])],
@@ -411,6 +551,7 @@ def menu():
                              "uiComics": "/Menu/FirstLaunch/Comics",
                              "panel": "/Menu/FirstLaunch/Language"}],
             [language_panel(), comics()], active=False),
+        consent(),
     ]
     logic = {
         "type": "MenuLogic",
@@ -430,7 +571,9 @@ def menu():
         children)
     camera = obj("MenuCamera", [{"type": "Camera", "clearFlags": 1,
                                  "backgroundColor": [0.07, 0.09, 0.13, 1]}])
-    return {"objects": [camera, root]}
+    # The ad hooks live from the menu, the first scene, to the end of the run.
+    ads = obj("AdManager", [{"type": "AdManager"}])
+    return {"objects": [camera, skin_previews(), root, ads]}
 
 
 def clip(name, start, end):

@@ -23,6 +23,7 @@
 #include "framework/GlobalPause.h"
 #include "framework/SimpleHud.h"
 #include "game/level/GameMode.h"
+#include "platform/PublisherSdk.h"
 
 #include <SDL.h>
 
@@ -88,6 +89,8 @@ private:
 
 void WindowFrames::OnSessionOpen() {
     engine::QualitySettings::Reset();
+    // The player closes the placeholder ads here; headless they close by themselves.
+    platform::PublisherSdk::Instance().SetInteractive(true);
     if (SDL_getenv("PARKOUR_NO_SOUND") == nullptr) {
         m_Audio = OpenAlBackend::OpenDevice();
     }

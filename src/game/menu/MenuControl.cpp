@@ -8,6 +8,9 @@
 #include "game/menu/Localize.h"
 #include "game/menu/MenuLogic.h"
 #include "game/menu/MenuObjects.h"
+#include "game/services/OptionsLogic.h"
+#include "game/services/ReviewSystem.h"
+#include "game/services/SkinShopManager.h"
 
 namespace game {
 namespace {
@@ -31,6 +34,16 @@ bool ShowPanel(engine::GameObject& target) {
     return true;
 }
 
+bool OpenShopFromMenu(engine::GameObject& target) {
+    auto* shop = target.GetComponent<SkinShopManager>();
+    if (shop == nullptr) {
+        return false;
+    }
+    shop->OpenFromMainMenu(true);
+    SetShown(&target, true);
+    return true;
+}
+
 bool HidePanel(engine::GameObject& target) {
     SetShown(&target, false);
     return true;
@@ -44,6 +57,17 @@ constexpr Operation kOperations[] = {
     {"HideBtn", &Call<MenuLogic, &MenuLogic::HideBtn>},
     {"ShowReward", &Call<MenuLogic, &MenuLogic::ShowReward>},
     {"OpenMpReward", &Call<MenuLogic, &MenuLogic::OpenMpReward>},
+    {"SignInOut", &Call<OptionsLogic, &OptionsLogic::SignInOut>},
+    {"MoveSkinRight", &Call<SkinShopManager, &SkinShopManager::MoveRight>},
+    {"MoveSkinLeft", &Call<SkinShopManager, &SkinShopManager::MoveLeft>},
+    {"ChoicePlayer", &Call<SkinShopManager, &SkinShopManager::ChoicePlayer>},
+    {"ShowRewardSkin", &Call<SkinShopManager, &SkinShopManager::ShowRewardSkin>},
+    {"OpenClosePanel", &Call<SkinShopManager, &SkinShopManager::OpenClosePanel>},
+    {"OpenShopFromMenu", &OpenShopFromMenu},
+    {"PressStar", &Call<ButtonStar, &ButtonStar::Press>},
+    {"PressFeedback", &Call<reviewSistem, &reviewSistem::PressFeedback>},
+    {"AcceptPolicy", &Call<AcceptGDPR, &AcceptGDPR::AcceptPolicy>},
+    {"OpenPolicy", &Call<AcceptGDPR, &AcceptGDPR::OpenPolicy>},
     {"OpenGpLeaderboard", &Call<MenuLogic, &MenuLogic::OpenGpLeaderboard>},
     {"OpenAllLevels", &Call<MenuLogic, &MenuLogic::OpenAllLevels>},
     {"StartTutorial", &Call<Localize, &Localize::StartTutorial>},

@@ -14,6 +14,7 @@
 #include "game/menu/MenuButton.h"
 #include "game/menu/MenuObjects.h"
 #include "game/services/AdManager.h"
+#include "game/services/OptionsLogic.h"
 #include "platform/GameService.h"
 
 namespace game {
@@ -107,6 +108,8 @@ void MenuLogic::Awake() {
     engine::QualitySettings::SetAntiAliasing(0);
     engine::QualitySettings::SetVSyncCount(0);
     engine::QualitySettings::SetTargetFrameRate(60);
+    // The player's own volume and frame-rate cap win over the defaults.
+    ApplyStoredOptions();
     if (!engine::PlayerPrefs::HasKey("ShowComics")) {
         SetShown(comicsScreen, true);
     }

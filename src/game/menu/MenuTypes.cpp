@@ -8,6 +8,7 @@
 #include "game/menu/MenuControl.h"
 #include "game/menu/MenuLogic.h"
 #include "game/menu/MenuPanels.h"
+#include "game/menu/RewardSinks.h"
 #include "game/menu/SwipeScript.h"
 
 namespace game {
@@ -27,6 +28,7 @@ void RegisterMenuTypes() {
     engine::RegisterComponent<Localize>();
     engine::RegisterComponent<LanguageButton>();
     engine::RegisterComponent<MenuControl>();
+    InstallRewardSinks();
 }
 
 } // namespace game
