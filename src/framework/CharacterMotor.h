@@ -25,6 +25,9 @@ class PlayerEventHub;
 // second. Serves the hub's Velocity, Position, InputMoveVector,
 // MotorThrottle, MotorJumpDone and FallSpeed, handles Jump and Crouch and
 // the Stop message, and sends FallImpact on landing.
+//
+// Parkour moves the player through the operations under "Parkour's door"
+// below, never through the hub's motor values, so there is one way in.
 class CharacterMotor : public StatefulComponent {
     PARKOUR_COMPONENT(CharacterMotor, StatefulComponent)
 
@@ -57,6 +60,16 @@ public:
     // Throttle, forces, soft forces and fall speed to zero.
     void Stop();
 
+    // Parkour's door: everything the parkour controller does to the motor.
+    engine::Vector3 GetPosition() const;
+    // Moves the player there at once, the capsule with it.
+    void Teleport(const engine::Vector3& position);
+    engine::Vector3 GetVelocity() const;
+    // Velocity reads (the hub's too) report this instead of the capsule's
+    // while set: tests pose a speed without building one up.
+    void OverrideVelocity(const engine::Vector3& velocity);
+    void ClearVelocityOverride() { m_HasVelocityOverride = false; }
+
     float GetMotorAcceleration() const { return MotorAcceleration; }
     void SetMotorAcceleration(float value) { MotorAcceleration = value; }
     float GetGravityModifier() const { return PhysicsGravityModifier; }
@@ -71,13 +84,14 @@ public:
     // False from a jump's start until the first physics step after the
     // Jump activity has ended, so the frame that lets Jump go still sees
     // the jump in progress; a landing ends it at once unless Jump is still
-    // held. Others (the wall jump) may set it through the hub value.
+    // held.
     bool MotorJumpDone() const { return m_MotorJumpDone; }
+    // The wall jump's own flag: not overruled by a Jump let go earlier.
+    void SetJumpDone(bool done);
     // While locked, the sideways share of the move input is left out of the
     // throttle (a wall run keeps the player on its line).
     void SetSidewaysInputLocked(bool locked) { m_SidewaysLocked = locked; }
     bool SidewaysInputLocked() const { return m_SidewaysLocked; }
-    engine::Vector3 GetVelocity() const;
     // Time-scale factor of the physics step (see the class comment).
     static float TimeScaleFactor();
     // Fall speed gained in one step: gravity.y x modifier x 0.002 x factor.
@@ -135,6 +149,8 @@ private:
     bool m_JumpEnded = false; // the Jump activity stopped; done at the next step
     bool m_SidewaysLocked = false;
     bool m_WantStand = false;
+    bool m_HasVelocityOverride = false;
+    engine::Vector3 m_VelocityOverride;
 };
 
 } // namespace framework
