@@ -52,8 +52,33 @@ engine::CharacterCapsule* CharacterMotor::GetCapsule() const {
     return m_Capsule.Get();
 }
 
+Vector3 CharacterMotor::GetPosition() const {
+    return GetTransform()->GetPosition();
+}
+
+void CharacterMotor::Teleport(const Vector3& position) {
+    if (m_Capsule != nullptr) {
+        m_Capsule->Teleport(position);
+    } else {
+        GetTransform()->SetPosition(position);
+    }
+}
+
 Vector3 CharacterMotor::GetVelocity() const {
+    if (m_HasVelocityOverride) {
+        return m_VelocityOverride;
+    }
     return m_Capsule != nullptr ? m_Capsule->GetVelocity() : Vector3{};
+}
+
+void CharacterMotor::OverrideVelocity(const Vector3& velocity) {
+    m_VelocityOverride = velocity;
+    m_HasVelocityOverride = true;
+}
+
+void CharacterMotor::SetJumpDone(bool done) {
+    m_MotorJumpDone = done;
+    m_JumpEnded = false;
 }
 
 const NetworkOwner* CharacterMotor::Network() const {
@@ -106,14 +131,8 @@ void CharacterMotor::OnEnable() {
                 m_FallSpeed = v.y * kNominalStep;
             })
         .Serve<Vector3>(
-            hub->Position, [this] { return GetTransform()->GetPosition(); },
-            [this](const Vector3& p) {
-                if (m_Capsule != nullptr) {
-                    m_Capsule->Teleport(p);
-                } else {
-                    GetTransform()->SetPosition(p);
-                }
-            })
+            hub->Position, [this] { return GetPosition(); },
+            [this](const Vector3& p) { Teleport(p); })
         .Serve<engine::Vector2>(
             hub->InputMoveVector, [this] { return m_MoveVector; },
             [this](const engine::Vector2& v) { m_MoveVector = v; })
@@ -122,10 +141,7 @@ void CharacterMotor::OnEnable() {
             [this](const Vector3& v) { m_MotorThrottle = v; })
         .Serve<bool>(
             hub->MotorJumpDone, [this] { return m_MotorJumpDone; },
-            [this](const bool& v) {
-                m_MotorJumpDone = v;
-                m_JumpEnded = false; // a wall jump's own flag is not overruled
-            })
+            [this](const bool& v) { SetJumpDone(v); })
         .Serve<float>(
             hub->FallSpeed, [this] { return m_FallSpeed; },
             [this](const float& v) { m_FallSpeed = v; })

@@ -25,6 +25,10 @@ class PlayerEventHub;
 // second. Serves the hub's Velocity, Position, InputMoveVector,
 // MotorThrottle, MotorJumpDone and FallSpeed, handles Jump and Crouch and
 // the Stop message, and sends FallImpact on landing.
+//
+// Parkour moves the player through the operations under "Parkour's door"
+// below, never through the hub's motor values, so there is one way in;
+// the hub keeps the activities, the messages and the camera's look.
 class CharacterMotor : public StatefulComponent {
     PARKOUR_COMPONENT(CharacterMotor, StatefulComponent)
 
@@ -49,41 +53,28 @@ public:
 
     static void Reflect(engine::reflect::TypeBuilder<CharacterMotor>& type);
 
+    // Parkour's door: every operation the parkour controller uses, and the
+    // only way it reaches the motor.
+    //
+    // What the motor knows.
     bool Grounded() const { return m_Grounded; }
-    void AddForce(const engine::Vector3& force);
-    // Spreads force evenly over the next frames physics steps (1..120).
-    void AddSoftForce(const engine::Vector3& force, float frames);
-    void StopSoftForce();
-    // Throttle, forces, soft forces and fall speed to zero.
-    void Stop();
-
-    float GetMotorAcceleration() const { return MotorAcceleration; }
-    void SetMotorAcceleration(float value) { MotorAcceleration = value; }
-    float GetGravityModifier() const { return PhysicsGravityModifier; }
-    void SetGravityModifier(float value) { PhysicsGravityModifier = value; }
-    float GetFallSpeed() const { return m_FallSpeed; }
-    void SetFallSpeed(float value) { m_FallSpeed = value; }
-    engine::Vector3 GetThrottle() const { return m_MotorThrottle; }
-    void SetThrottle(const engine::Vector3& value) { m_MotorThrottle = value; }
-    engine::Vector3 GetExternalForce() const { return m_ExternalForce; }
+    engine::Vector3 GetPosition() const;
+    engine::Vector3 GetVelocity() const;
     engine::Vector2 GetMoveVector() const { return m_MoveVector; }
-    void SetMoveVector(engine::Vector2 value) { m_MoveVector = value; }
     // False from a jump's start until the first physics step after the
     // Jump activity has ended, so the frame that lets Jump go still sees
     // the jump in progress; a landing ends it at once unless Jump is still
-    // held. Others (the wall jump) may set it through the hub value.
+    // held.
     bool MotorJumpDone() const { return m_MotorJumpDone; }
-    // While locked, the sideways share of the move input is left out of the
-    // throttle (a wall run keeps the player on its line).
-    void SetSidewaysInputLocked(bool locked) { m_SidewaysLocked = locked; }
-    bool SidewaysInputLocked() const { return m_SidewaysLocked; }
-    engine::Vector3 GetVelocity() const;
-    // Time-scale factor of the physics step (see the class comment).
-    static float TimeScaleFactor();
-    // Fall speed gained in one step: gravity.y x modifier x 0.002 x factor.
-    float GravityStep() const;
-    // The fall built up so far is cancelled: one step's worth of gravity.
-    void ResetFallSpeed() { m_FallSpeed = GravityStep(); }
+    float GetMotorAcceleration() const { return MotorAcceleration; }
+    // Scripted moves: the player put there at once, the capsule with it;
+    // throttle, forces, soft forces and fall speed to zero.
+    void Teleport(const engine::Vector3& position);
+    void Stop();
+    // Pushes. A soft force is spread evenly over the next frames physics
+    // steps (1..120).
+    void AddForce(const engine::Vector3& force);
+    void AddSoftForce(const engine::Vector3& force, float frames);
     // A jump the game gives (off a wall): the throttle replaced, the fall
     // cancelled. The upward part is divided by the time scale, so the jump
     // reaches the same height at any time scale.
@@ -92,6 +83,35 @@ public:
     // replaced (per time scale as above), the fall cancelled; the horizontal
     // throttle is kept.
     void LaunchUp(float upward);
+    // Rules an ability changes while it runs. While sideways input is
+    // locked, its share of the move input is left out of the throttle (a
+    // wall run keeps the player on its line). The jump flag set here is the
+    // wall jump's own: a Jump let go earlier does not overrule it.
+    void SetMoveVector(engine::Vector2 value) { m_MoveVector = value; }
+    void SetSidewaysInputLocked(bool locked) { m_SidewaysLocked = locked; }
+    void SetGravityModifier(float value) { PhysicsGravityModifier = value; }
+    void SetMotorAcceleration(float value) { MotorAcceleration = value; }
+    void SetJumpDone(bool done);
+
+    // The rest: the motor's own state, for its hub values, tests and tools.
+    void StopSoftForce();
+    bool SidewaysInputLocked() const { return m_SidewaysLocked; }
+    float GetGravityModifier() const { return PhysicsGravityModifier; }
+    float GetFallSpeed() const { return m_FallSpeed; }
+    void SetFallSpeed(float value) { m_FallSpeed = value; }
+    engine::Vector3 GetThrottle() const { return m_MotorThrottle; }
+    void SetThrottle(const engine::Vector3& value) { m_MotorThrottle = value; }
+    engine::Vector3 GetExternalForce() const { return m_ExternalForce; }
+    // Velocity reads (the hub's too) report this instead of the capsule's
+    // while set: tests pose a speed without building one up.
+    void OverrideVelocity(const engine::Vector3& velocity);
+    void ClearVelocityOverride() { m_HasVelocityOverride = false; }
+    // Time-scale factor of the physics step (see the class comment).
+    static float TimeScaleFactor();
+    // Fall speed gained in one step: gravity.y x modifier x 0.002 x factor.
+    float GravityStep() const;
+    // The fall built up so far is cancelled: one step's worth of gravity.
+    void ResetFallSpeed() { m_FallSpeed = GravityStep(); }
 
     // Networked copies: the last pose received from the owner.
     engine::Vector3 TargetPosition;
@@ -135,6 +155,8 @@ private:
     bool m_JumpEnded = false; // the Jump activity stopped; done at the next step
     bool m_SidewaysLocked = false;
     bool m_WantStand = false;
+    bool m_HasVelocityOverride = false;
+    engine::Vector3 m_VelocityOverride;
 };
 
 } // namespace framework

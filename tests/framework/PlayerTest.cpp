@@ -183,6 +183,45 @@ TEST_F(PlayerFixture, JumpIsDoneOnlyOnceJumpIsLetGo) {
     }
 }
 
+// Parkour's door into the motor and the hub's values are one state.
+TEST_F(PlayerFixture, DoorOperationsAreWhatTheHubReports) {
+    Frames(30);
+    ASSERT_TRUE(motor->Grounded());
+    const engine::Vector3 up = motor->GetPosition() + engine::Vector3{1.0f, 2.0f, 0.0f};
+    motor->Teleport(up);
+    EXPECT_EQ(hub->Position.Get(), up);
+    EXPECT_EQ(player->GetTransform()->GetPosition(), up);
+
+    const engine::Vector3 posed{3.0f, 0.0f, 4.0f};
+    motor->OverrideVelocity(posed);
+    Frames(5);
+    EXPECT_EQ(motor->GetVelocity(), posed);
+    EXPECT_EQ(hub->Velocity.Get(), posed);
+    motor->ClearVelocityOverride();
+    EXPECT_NE(motor->GetVelocity(), posed) << "the capsule's velocity again";
+    EXPECT_EQ(hub->Velocity.Get(), motor->GetVelocity());
+
+    motor->SetMoveVector({0.0f, 1.0f});
+    EXPECT_EQ(hub->InputMoveVector.Get(), (engine::Vector2{0.0f, 1.0f}));
+    motor->SetMoveVector({});
+
+    // A jump let go, then marked not done by the game (a wall jump): the
+    // earlier release does not overrule it at the next step.
+    Frames(120);
+    ASSERT_TRUE(motor->Grounded());
+    device.buttons["Jump"] = true;
+    Frames(3);
+    device.buttons["Jump"] = false;
+    runtime.Tick(0.02);
+    ASSERT_FALSE(hub->Jump.Active());
+    motor->SetJumpDone(false);
+    runtime.Tick(0.02);
+    EXPECT_FALSE(motor->MotorJumpDone());
+    EXPECT_FALSE(hub->MotorJumpDone.Get());
+    motor->SetJumpDone(true);
+    EXPECT_TRUE(hub->MotorJumpDone.Get());
+}
+
 TEST_F(PlayerFixture, GameplayInputFlagFreezesMoveAndLook) {
     Frames(10);
     auto* camera = player->GetComponentInChildren<framework::FirstPersonCamera>();

@@ -56,12 +56,11 @@ void ac_FPParkour::OnStart_Dash() {
     m_Dashing = true;
     m_MotorDashDone = false;
     --m_CurrentDash;
-    const ac_FPParkourEventHandler* hub = m_Player.Get();
     framework::CharacterMotor* motor = m_Controller.Get();
-    if (hub == nullptr || motor == nullptr) {
+    if (motor == nullptr) {
         return;
     }
-    const engine::Vector2 move = hub->InputMoveVector.Get();
+    const engine::Vector2 move = motor->GetMoveVector();
     const Vector3 direction = GetTransform()->GetRotation() * Vector3{move.x, 0.0f, move.y};
     motor->AddSoftForce(direction * MotorDashForce, 5.0f);
 }
@@ -168,7 +167,7 @@ void ac_FPParkour::UpdateGroundSliding() {
         return;
     }
     const bool sliding = hub->GroundSlide.Active();
-    if (!sliding && hub->Velocity.Get().Magnitude() > MinSpeedToBuildup) {
+    if (!sliding && Speed() > MinSpeedToBuildup) {
         m_GroundSlideBuildup += engine::Time::GetDeltaTime();
     } else {
         m_GroundSlideBuildup = 0.0f;
@@ -181,7 +180,7 @@ void ac_FPParkour::UpdateGroundSliding() {
     if (framework::FirstPersonCamera* camera = m_Camera.Get()) {
         camera->RotationYawLimit = {m_CachedRotation.y - 120.0f, m_CachedRotation.y + 120.0f};
     }
-    if (hub->Velocity.Get().Magnitude() < GroundSlideSpeedMinimum) {
+    if (Speed() < GroundSlideSpeedMinimum) {
         hub->GroundSlide.Stop();
     }
 }

@@ -52,8 +52,7 @@ void ac_FPParkour::CheckWallJump(const engine::RaycastHit& hit) {
 }
 
 bool ac_FPParkour::CanStart_WallJump() {
-    const ac_FPParkourEventHandler* hub = m_Player.Get();
-    if (hub == nullptr || !hub->MotorJumpDone.Get()) {
+    if (!MotorJumpDone()) {
         return false;
     }
     if (!m_WallJumpAble) {
@@ -74,7 +73,9 @@ void ac_FPParkour::OnStart_WallJump() {
     hub->Jump.Stop();
     hub->WallHang.Stop();
     hub->WallRun.Stop();
-    hub->MotorJumpDone.Set(false);
+    if (motor != nullptr) {
+        motor->SetJumpDone(false);
+    }
     m_CanWallHang = false;
     m_MotorWallJumpDone = false;
     m_WallJumpAble = false;
@@ -91,8 +92,8 @@ void ac_FPParkour::OnStart_WallJump() {
 }
 
 void ac_FPParkour::OnStop_WallJump() {
-    if (ac_FPParkourEventHandler* hub = m_Player.Get()) {
-        hub->MotorJumpDone.Set(true);
+    if (framework::CharacterMotor* motor = m_Controller.Get()) {
+        motor->SetJumpDone(true);
     }
     m_CanWallHang = false;
     m_MotorWallJumpDone = true;
@@ -102,7 +103,6 @@ void ac_FPParkour::OnStop_WallJump() {
 }
 
 bool ac_FPParkour::CanStart_DoubleJump() {
-    const ac_FPParkourEventHandler* hub = m_Player.Get();
     if (m_WallJumpAble) {
         return false;
     }
@@ -118,7 +118,7 @@ bool ac_FPParkour::CanStart_DoubleJump() {
     if (Grounded()) {
         return false;
     }
-    if (hub == nullptr || !hub->MotorJumpDone.Get()) {
+    if (!MotorJumpDone()) {
         return false;
     }
     if (!m_MotorWallJumpDone) {
@@ -134,7 +134,6 @@ bool ac_FPParkour::CanStart_DoubleJump() {
 }
 
 void ac_FPParkour::OnStart_DoubleJump() {
-    ac_FPParkourEventHandler* hub = m_Player.Get();
     framework::CharacterMotor* motor = m_Controller.Get();
     m_DoubleJumpAble = false;
     m_MotorDoubleJumpDone = false;
@@ -143,7 +142,7 @@ void ac_FPParkour::OnStart_DoubleJump() {
         return;
     }
     motor->LaunchUp(DoubleJumpForce);
-    const engine::Vector2 move = hub->InputMoveVector.Get();
+    const engine::Vector2 move = motor->GetMoveVector();
     const Vector3 direction = GetTransform()->GetRotation() * Vector3{move.x, 0.0f, move.y};
     motor->AddForce(direction * DoubleJumpForwardForce);
 }

@@ -99,7 +99,7 @@ void ac_FPParkour::OnStart_LedgeGrab() {
     m_IsWallHanging = false;
     ac_FPParkourEventHandler* hub = m_Player.Get();
     hub->Jump.Stop();
-    hub->Stop.Send();
+    StopMotor();
     hub->InputAllowGameplay.Set(false);
     if (MinDistanceToClimb > DistancePlayerToTop && DistancePlayerToTop > MinDistanceToVault) {
         StartSequence(LineUpLedge());
@@ -116,7 +116,7 @@ engine::Sequence ac_FPParkour::LineUpLedge() {
     m_IsHanging = true;
     isLiningUp = true;
     ResetCameraRotation();
-    hub->Stop.Send();
+    StopMotor();
     m_LastWeaponEquipped = hub->CurrentWeaponIndex.Get();
     framework::Scheduler::Schedule(
         0.0f,
@@ -134,7 +134,7 @@ engine::Sequence ac_FPParkour::LineUpLedge() {
     const Quaternion fromRot = camera != nullptr ? camera->GetCameraTransform()->GetRotation()
                                                  : GetTransform()->GetRotation();
     const Quaternion toRot = Quaternion::LookRotation(m_HangRotation, Vector3::Up());
-    const Vector3 fromPos = hub->Position.Get();
+    const Vector3 fromPos = MotorPosition();
     const float wallOffset =
         hub->IsFirstPerson.Get() ? FirstPersonLedgeOffset : ThirdPersonLedgeOffset;
     const Vector3 toPos = m_HangPosition + m_ClimbObjectNormal * wallOffset;
@@ -143,8 +143,7 @@ engine::Sequence ac_FPParkour::LineUpLedge() {
         t += parkour::StepFraction(engine::Time::GetDeltaTime(), ClimbAlignDuration);
         const Vector3 euler = Quaternion::Slerp(fromRot, toRot, t).EulerAngles();
         hub->Rotation.Set({euler.x, euler.y});
-        hub->Position.Set(Vector3::Slerp(fromPos, toPos, t));
-        hub->Stop.Send();
+        MoveMotorTo(Vector3::Slerp(fromPos, toPos, t));
         co_await engine::EndOfFrame{};
         if (t >= 1.0f) {
             break;
@@ -186,14 +185,16 @@ void ac_FPParkour::UpdateLedgeHanging() {
     if (motor != nullptr) {
         motor->Stop();
     }
-    const Vector3 pos = hub->Position.Get();
+    const Vector3 pos = MotorPosition();
     const float vertical = engine::Input::GetAxisRaw("Vertical");
     if (vertical > 0.0f || m_StepJumpPressed) {
         StartSequence(ClimbLedge(ClimbPositionOffset));
         return;
     }
     if (vertical == 0.0f && pos.y > m_HangPosition.y) {
-        hub->Position.Set(pos - Vector3{0.0f, PullUpSpeed, 0.0f}); // sink back to the hang
+        if (motor != nullptr) {
+            motor->Teleport(pos - Vector3{0.0f, PullUpSpeed, 0.0f}); // sink back to the hang
+        }
     }
     if (vertical < 0.0f || m_StepCrouchSeen || engine::Input::GetButton("Crouch")) {
         hub->LedgeGrab.Stop();
@@ -218,9 +219,9 @@ engine::Sequence ac_FPParkour::ClimbLedge(Vector3 posOff) {
     }
     hub->InputAllowGameplay.Set(false);
     m_IsHanging = false;
-    hub->Stop.Send();
+    StopMotor();
     hub->ClimbingLedge.Send();
-    const Vector3 fromPos = hub->Position.Get();
+    const Vector3 fromPos = MotorPosition();
     m_CachedRotation = hub->Rotation.Get();
     Vector3 offset = posOff;
     if (const framework::CharacterMotor* motor = m_Controller.Get()) {
@@ -230,8 +231,7 @@ engine::Sequence ac_FPParkour::ClimbLedge(Vector3 posOff) {
     float t = 0.0f;
     while (true) {
         t += parkour::StepFraction(engine::Time::GetDeltaTime(), LedgeGrabDuration);
-        hub->Position.Set(Vector3::Slerp(fromPos, toPos, t));
-        hub->Stop.Send();
+        MoveMotorTo(Vector3::Slerp(fromPos, toPos, t));
         co_await engine::EndOfFrame{};
         if (t >= 1.0f) {
             break;
@@ -240,8 +240,8 @@ engine::Sequence ac_FPParkour::ClimbLedge(Vector3 posOff) {
     m_IsLedgeGrabbing = false;
     hub->SetWeapon.TryStart(m_LastWeaponEquipped);
     const Vector3 f = Root()->Forward() * ClimbDismountForce;
-    hub->Stop.Send();
     if (framework::CharacterMotor* motor = m_Controller.Get()) {
+        motor->Stop();
         motor->AddForce({f.x, ClimbDismountForce * 0.5f, f.z});
     }
     hub->LedgeGrab.SetActive(false);

@@ -101,7 +101,7 @@ bool ac_FPParkour::CanStart_WallRun() {
     if (!m_WallRunable) {
         return false;
     }
-    if (hub == nullptr || hub->Velocity.Get().Magnitude() < WallRunSpeedMinimum) {
+    if (hub == nullptr || Speed() < WallRunSpeedMinimum) {
         return false;
     }
     if (hub->Crouch.Active()) {
@@ -117,9 +117,9 @@ void ac_FPParkour::OnStart_WallRun() {
     ResetCameraRotation();
     if (ac_FPParkourEventHandler* hub = m_Player.Get()) {
         hub->Jump.Stop();
-        hub->Stop.Send();
     }
     if (framework::CharacterMotor* motor = m_Controller.Get()) {
+        motor->Stop();
         motor->AddSoftForce(GetTransform()->Up() * WallRunUpForce, WallRunDuration * 0.5f);
         // From the motor's next move on: a stick a little off straight would
         // otherwise carry the player off the wall before this step clears it.
@@ -167,7 +167,9 @@ void ac_FPParkour::UpdateWallrun() {
                     parkour::WallRunAcceleration(m_WallRunMaxSpeed, cameraDot));
             }
         }
-        hub->InputMoveVector.Set({0.0f, hub->InputMoveVector.Get().y});
+        if (motor != nullptr) {
+            motor->SetMoveVector({0.0f, motor->GetMoveVector().y});
+        }
 
         engine::RaycastHit track;
         if (engine::Physics::Raycast(HeadPoint(), toWall, track, WallRunRange) &&

@@ -102,6 +102,34 @@ bool ac_FPParkour::Grounded() const {
     return motor != nullptr && motor->Grounded();
 }
 
+float ac_FPParkour::Speed() const {
+    const framework::CharacterMotor* motor = m_Controller.Get();
+    return motor != nullptr ? motor->GetVelocity().Magnitude() : 0.0f;
+}
+
+bool ac_FPParkour::MotorJumpDone() const {
+    const framework::CharacterMotor* motor = m_Controller.Get();
+    return motor != nullptr && motor->MotorJumpDone();
+}
+
+Vector3 ac_FPParkour::MotorPosition() const {
+    const framework::CharacterMotor* motor = m_Controller.Get();
+    return motor != nullptr ? motor->GetPosition() : GetTransform()->GetPosition();
+}
+
+void ac_FPParkour::MoveMotorTo(const Vector3& position) {
+    if (framework::CharacterMotor* motor = m_Controller.Get()) {
+        motor->Teleport(position);
+        motor->Stop();
+    }
+}
+
+void ac_FPParkour::StopMotor() {
+    if (framework::CharacterMotor* motor = m_Controller.Get()) {
+        motor->Stop();
+    }
+}
+
 void ac_FPParkour::ResetCameraRotation() {
     if (framework::FirstPersonCamera* camera = m_Camera.Get()) {
         const Vector3 euler = camera->GetCameraTransform()->GetEulerAngles();
@@ -245,16 +273,11 @@ void ac_FPParkour::OnCapsuleContact(const engine::CapsuleContact& contact) {
 }
 
 Vector3 ac_FPParkour::GetLocalVelocity() const {
-    const ac_FPParkourEventHandler* hub = m_Player.Get();
     const framework::CharacterMotor* motor = m_Controller.Get();
-    if (hub == nullptr) {
+    if (motor == nullptr) {
         return {};
     }
-    const Vector3 velocity = hub->Velocity.Get();
-    if (motor == nullptr) {
-        return velocity;
-    }
-    return motor->GetTransform()->InverseTransformDirection(velocity);
+    return motor->GetTransform()->InverseTransformDirection(motor->GetVelocity());
 }
 
 void ac_FPParkour::OnMessage_FallImpact(float /*impact*/) {
@@ -278,7 +301,9 @@ void ac_FPParkour::OnMessage_FallImpact(float /*impact*/) {
 
 bool ac_FPParkour::CanStart_Run() {
     const ac_FPParkourEventHandler* hub = m_Player.Get();
-    return hub != nullptr && hub->InputMoveVector.Get().y > 0.0f && !hub->Crouch.Active();
+    const framework::CharacterMotor* motor = m_Controller.Get();
+    return hub != nullptr && motor != nullptr && motor->GetMoveVector().y > 0.0f &&
+           !hub->Crouch.Active();
 }
 
 bool ac_FPParkour::CanStart_Crouch() {

@@ -32,14 +32,16 @@ class ac_FPParkourEventHandler;
 // The parkour abilities of the first-person player: wall run, wall jump,
 // wall hang, ledge grab with hang and climb, ground slide, dash and double
 // jump. Sits on the player object beside the motor, the capsule and the
-// parkour hub. It moves the player only through the motor and the hub's
-// values; every ability is an activity of the hub that this component gates
-// (start conditions) and reacts to (start and stop handlers).
+// parkour hub. It moves the player only through the motor's own operations
+// (its door: position, velocity, move input, jump flag, stop, forces and
+// launches) and turns the view through the hub's Rotation; every ability is
+// an activity of the hub that this component gates (start conditions) and
+// reacts to (start and stop handlers).
 //
 // Called by the engine on the main thread: inputs every frame, the seven
 // updates every physics step, OnCapsuleContact during the motor's move
 // inside the step. Timed sequences (line-ups, climb, landing cool-down) run
-// between frames and write the same hub values.
+// between frames and move the player the same way.
 class ac_FPParkour : public framework::StatefulComponent {
     PARKOUR_COMPONENT(ac_FPParkour, framework::StatefulComponent)
 
@@ -126,7 +128,7 @@ public:
     // The ledge wall's normal from the last ledge detection.
     engine::Vector3 WallNormal() const { return m_ClimbObjectNormal; }
     engine::Vector3 ClimbObjectPosition() const { return m_ClimbObjectPosition; }
-    // The hub's velocity in the motor's frame, computed on each read.
+    // The motor's velocity in its own frame, computed on each read.
     engine::Vector3 LocalVelocity() const { return GetLocalVelocity(); }
 
     // The arm instance made at creation (null without ParkourArmPrefab).
@@ -201,6 +203,15 @@ protected:
     // Root position + (0, 0.8 x capsule height, 0).
     engine::Vector3 HeadPoint() const;
     bool Grounded() const;
+    // The motor's speed (units per second) and jump flag; 0 and false
+    // without a motor.
+    float Speed() const;
+    bool MotorJumpDone() const;
+    // Scripted moves (the ledge line-up and climb): the motor's position,
+    // a teleport that also stops all motion, and the stop alone.
+    engine::Vector3 MotorPosition() const;
+    void MoveMotorTo(const engine::Vector3& position);
+    void StopMotor();
     // Sets the camera's rotation to its own current pitch and yaw.
     void ResetCameraRotation();
     void SetDefaultState();

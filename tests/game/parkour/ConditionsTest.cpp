@@ -10,7 +10,7 @@ namespace {
 
 using game::ParkourProbe;
 
-// A player in the air (or on a floor) whose hub velocity the test sets.
+// A player in the air (or on a floor) whose velocity the test sets.
 struct ConditionWorld {
     explicit ConditionWorld(bool onGround) {
         if (onGround) {
@@ -21,12 +21,9 @@ struct ConditionWorld {
         // Settle on the floor after the start; held axes must not walk us off.
         w.Frames(onGround ? 180 : 3);
         w.hub->InputAllowGameplay.Set(false);
-        velocityOverride = w.hub->Register();
-        velocityOverride.Serve<Vector3>(w.hub->Velocity, [this] { return velocity; });
+        w.SetVelocity({0.0f, 0.0f, 10.0f});
     }
     ParkourWorld w;
-    Vector3 velocity{0.0f, 0.0f, 10.0f};
-    framework::HubGroup velocityOverride;
 };
 
 struct ConditionCase {
@@ -140,13 +137,13 @@ const ConditionCase kCases[] = {
     {"WallRunTooSlow", false, nullptr,
      Then(WallRunReady,
           [](C& c, P&) {
-              c.velocity = {0.0f, 0.0f, 7.99f};
+              c.w.SetVelocity({0.0f, 0.0f, 7.99f});
           }),
      WallRun, false},
     {"WallRunExactlyMinimumSpeed", false, nullptr,
      Then(WallRunReady,
           [](C& c, P&) {
-              c.velocity = {0.0f, 0.0f, 8.0f};
+              c.w.SetVelocity({0.0f, 0.0f, 8.0f});
           }),
      WallRun, true},
     {"WallRunCrouching", false, nullptr,
@@ -154,13 +151,13 @@ const ConditionCase kCases[] = {
     {"WallRunBackwardOne", false, nullptr,
      Then(WallRunReady,
           [](C& c, P&) {
-              c.velocity = {9.0f, 0.0f, -1.0f};
+              c.w.SetVelocity({9.0f, 0.0f, -1.0f});
           }),
      WallRun, true},
     {"WallRunBackwardMoreThanOne", false, nullptr,
      Then(WallRunReady,
           [](C& c, P&) {
-              c.velocity = {9.0f, 0.0f, -1.5f};
+              c.w.SetVelocity({9.0f, 0.0f, -1.5f});
           }),
      WallRun, false},
     // Wall hang.

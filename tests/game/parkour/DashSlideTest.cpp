@@ -20,10 +20,7 @@ protected:
         w.hub->InputAllowGameplay.Set(false);
     }
     ParkourProbe probe() { return w.Probe(); }
-    void OverrideVelocity() {
-        velocityOverride = w.hub->Register();
-        velocityOverride.Serve<Vector3>(w.hub->Velocity, [this] { return velocity; });
-    }
+    void OverrideVelocity() { w.SetVelocity({}); }
     // Drops the player from a little height so it lands again.
     void Hop() {
         w.hub->Position.Set(w.Position() + Vector3{0.0f, 0.6f, 0.0f});
@@ -33,8 +30,6 @@ protected:
     }
 
     ParkourWorld w;
-    Vector3 velocity;
-    framework::HubGroup velocityOverride;
 };
 
 TEST_F(GroundWorld, RunTapNoLongerThanSensitivityDashes) {
@@ -112,12 +107,12 @@ TEST_F(GroundWorld, LoweredDashCountTrimsCharges) {
 TEST_F(GroundWorld, SlideNeedsTwoSecondsAboveTheBuildUpSpeed) {
     OverrideVelocity();
     ParkourProbe p = probe();
-    velocity = {0.0f, 0.0f, 21.0f};
+    w.SetVelocity({0.0f, 0.0f, 21.0f});
     w.Seconds(1.0f);
-    velocity = {0.0f, 0.0f, 20.0f}; // not above the minimum: the count restarts
+    w.SetVelocity({0.0f, 0.0f, 20.0f}); // not above the minimum: the count restarts
     w.Frames(2);
     EXPECT_EQ(p.m_GroundSlideBuildup(), 0.0f);
-    velocity = {0.0f, 0.0f, 21.0f};
+    w.SetVelocity({0.0f, 0.0f, 21.0f});
     w.keys.Axis("Vertical", 1.0f);
     w.keys.Hold("Crouch");
     w.Seconds(1.9f);
@@ -138,7 +133,7 @@ TEST_F(GroundWorld, SlideEndsBelowTheMinimumSpeedAndKeepsItsDirection) {
     OverrideVelocity();
     ParkourProbe p = probe();
     p.m_GroundSlideBuildup() = 5.0f;
-    velocity = {0.0f, 0.0f, 21.0f};
+    w.SetVelocity({0.0f, 0.0f, 21.0f});
     w.keys.Axis("Vertical", 1.0f);
     w.keys.Hold("Crouch");
     w.Frames(1);
@@ -151,7 +146,7 @@ TEST_F(GroundWorld, SlideEndsBelowTheMinimumSpeedAndKeepsItsDirection) {
     const float yaw = p.m_CachedRotation().y;
     EXPECT_FLOAT_EQ(w.camera->RotationYawLimit.x, yaw - 120.0f);
     EXPECT_FLOAT_EQ(w.camera->RotationYawLimit.y, yaw + 120.0f);
-    velocity = {0.0f, 0.0f, 1.9f};
+    w.SetVelocity({0.0f, 0.0f, 1.9f});
     w.Frames(2);
     EXPECT_FALSE(w.hub->GroundSlide.Active());
 }
@@ -172,7 +167,7 @@ TEST_F(GroundWorld, LandingCoolDownRestartsOnEveryLanding) {
     // Build-up done, but Crouch within the cool-down does not slide.
     Hop();
     p.m_GroundSlideBuildup() = 5.0f;
-    velocity = {0.0f, 0.0f, 21.0f};
+    w.SetVelocity({0.0f, 0.0f, 21.0f});
     w.keys.Hold("Crouch");
     w.Seconds(0.5f);
     EXPECT_FALSE(w.hub->GroundSlide.Active());

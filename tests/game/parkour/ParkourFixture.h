@@ -342,6 +342,9 @@ public:
 
     Vector3 Position() const { return player->GetTransform()->GetPosition(); }
     float Speed() const { return hub->Velocity.Get().Magnitude(); }
+    // The motor reports this velocity (to the hub as well) until changed:
+    // a speed posed without building one up.
+    void SetVelocity(Vector3 v) { motor->OverrideVelocity(v); }
 
     engine::Runtime& Runtime() { return *m_Runtime; }
 

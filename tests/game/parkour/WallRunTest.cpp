@@ -25,7 +25,7 @@ void ExpectNear(Vector3 actual, Vector3 expected, const char* what) {
 }
 
 // A player high in the air facing world forward (+z), a box to stand in for
-// the hit collider, and the hub's velocity under the test's control.
+// the hit collider, and the motor's velocity under the test's control.
 class AirborneWorld : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -33,8 +33,7 @@ protected:
         taggedWall = w.Box("RunWall", {-50.0f, 200.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, "WallRun");
         w.Spawn({0.0f, 200.0f, 0.0f});
         w.Frames(3);
-        velocityOverride = w.hub->Register();
-        velocityOverride.Serve<Vector3>(w.hub->Velocity, [this] { return velocity; });
+        w.SetVelocity({0.0f, 0.0f, 12.0f});
         probe().m_CanWallRunAgain() = 0.0f;
     }
     ParkourProbe probe() { return w.Probe(); }
@@ -51,8 +50,6 @@ protected:
     ParkourWorld w;
     engine::BoxCollider* wall = nullptr;
     engine::BoxCollider* taggedWall = nullptr;
-    Vector3 velocity{0.0f, 0.0f, 12.0f};
-    framework::HubGroup velocityOverride;
 };
 
 struct ClassifyCase {
@@ -171,10 +168,10 @@ TEST_F(AirborneWorld, SlopeIsNotRunnableAndIsNotStored) {
 }
 
 TEST_F(AirborneWorld, RefusedWallOnlyRenewsThePauseOnLaterContacts) {
-    velocity = {0.0f, 0.0f, 7.0f}; // below WallRunSpeedMinimum
+    w.SetVelocity({0.0f, 0.0f, 7.0f}); // below WallRunSpeedMinimum
     probe().CheckWallRun(Hit({-1, 0, 0}, wall));
     EXPECT_FALSE(w.hub->WallRun.Active());
-    velocity = {0.0f, 0.0f, 12.0f};
+    w.SetVelocity({0.0f, 0.0f, 12.0f});
     probe().CheckWallRun(Hit({-1, 0, 0}, wall));
     EXPECT_FALSE(w.hub->WallRun.Active()) << "the same wall only pushes the next run back";
     EXPECT_NEAR(probe().m_CanWallRunAgain(), engine::Time::GetTime() + 1.0f, 1e-5f);
