@@ -2,6 +2,7 @@
 
 #include "app/run/GameSession.h"
 #include "engine/ui/UiPointer.h"
+#include "engine/ui/UiScreen.h"
 
 namespace app {
 
@@ -10,6 +11,7 @@ class FixedFrames final : public FrameSource {
 public:
     void Attach(GameSystems& systems, engine::InputSource& timeline, bool) override {
         systems.input.AddSource(&timeline);
+        engine::ui::SetScreenSize({kHeadlessScreenWidth, kHeadlessScreenHeight});
     }
     int DefaultFrames() const override { return kDefaultHeadlessFrames; }
     bool NextFrame(double& deltaSeconds) override {

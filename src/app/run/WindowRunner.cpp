@@ -20,6 +20,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UiPointer.h"
+#include "engine/ui/UiScreen.h"
 #include "framework/GlobalPause.h"
 #include "framework/SimpleHud.h"
 #include "game/level/GameMode.h"
@@ -210,6 +211,7 @@ bool WindowFrames::PumpEvents() {
     int h = 0;
     m_Window.DrawableSize(w, h);
     const engine::Vector2 screen{static_cast<float>(w), static_cast<float>(h)};
+    engine::ui::SetScreenSize(screen);
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         m_Devices->NoteScheme(event);

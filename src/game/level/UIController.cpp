@@ -257,8 +257,10 @@ void UIController::ChangeGamepadSettings() {
     if (auto* touch = GetComponent<framework::TouchInterface>()) {
         touch->SetEnabled(false);
     }
-    if (!gamepadSupport.empty()) {
-        engine::SceneLoader::InstantiateTemplate(gamepadSupport);
+    // The scheme panel asks twice for one choice (directly and when the
+    // stored scheme is applied); a second layout would draw over the first.
+    if (!gamepadSupport.empty() && m_GamepadLayout.Get() == nullptr) {
+        m_GamepadLayout = engine::SceneLoader::InstantiateTemplate(gamepadSupport);
     }
 }
 

@@ -69,7 +69,8 @@ public:
     void ShowRewardExtraStar();
     // The extra-star reward: one star more, and the next level opens.
     void GetRewardStar();
-    // The gamepad scheme on and off.
+    // The gamepad scheme on and off. The gamepad layout is made once, however
+    // often the scheme is asked for.
     void ChangeGamepadSettings();
     void ResetSettings();
 
@@ -84,6 +85,7 @@ private:
     engine::Sequence DeliveryCountdown();
 
     std::string m_LabelText;
+    engine::Handle<engine::GameObject> m_GamepadLayout;
 };
 
 } // namespace game

@@ -1,0 +1,110 @@
+#include "app/run/TypeRegistration.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UiRect.h"
+#include "framework/Scheduler.h"
+#include "framework/TouchControls.h"
+#include "game/player/ControllerChange.h"
+#include "game/player/LayoutEditorButton.h"
+#include "game/player/ManagerButtonsPos.h"
+#include "game/player/cf_LookSpeed.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace player_test {
+namespace {
+
+using engine::GameObject;
+
+// The shipped HUD template: its settings panel and layout editor are wired
+// to the real touch controls.
+class HudSettingsTest : public ::testing::Test {
+protected:
+    HudSettingsTest() {
+        app::RegisterAllTypes();
+        engine::PlayerPrefs::Use(store.get());
+    }
+    ~HudSettingsTest() override { engine::PlayerPrefs::Use(nullptr); }
+
+    void StartLevel() {
+        runtime.ReplaceActiveScene("level", 5);
+        hud = engine::SceneLoader::InstantiateTemplate("level-hud");
+        ASSERT_NE(hud, nullptr);
+        // A pad the stored scheme shows starts (and is fitted) a frame later.
+        runtime.Tick(1.0 / 60);
+        runtime.Tick(1.0 / 60);
+    }
+    static GameObject* At(const char* path) {
+        return GameObject::Find(std::string("/HUD/") + path);
+    }
+
+    std::unique_ptr<engine::KeyValueStore> store = engine::KeyValueStore::OpenInMemory();
+    engine::Runtime runtime;
+    framework::Scheduler scheduler;
+    GameObject* hud = nullptr;
+};
+
+TEST_F(HudSettingsTest, PanelChoosesTheSmallLookPadOnTheShippedHud) {
+    StartLevel();
+    auto* lookSpeed = hud->GetComponent<game::cf_LookSpeed>();
+    ASSERT_NE(lookSpeed, nullptr);
+    ASSERT_NE(lookSpeed->slider_sens.Get(), nullptr);
+    EXPECT_FLOAT_EQ(lookSpeed->slider_sens->GetValue(), 0.1f);
+    EXPECT_EQ(engine::PlayerPrefs::GetFloat("Sensitivity"), 0.3f);
+
+    At("Customise")->SetActive(true);
+    auto* chooser = At("Customise")->GetComponent<game::ControllerChange>();
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_EQ(chooser->button.size(), 4u);
+    ASSERT_EQ(chooser->mobileIcon.size(), 4u);
+    EXPECT_TRUE(chooser->mobileIcon[0]->ActiveSelf());
+    ASSERT_TRUE(At("Customise/Ver3Btn")->GetComponent<engine::ui::Button>()->Click());
+    EXPECT_EQ(engine::PlayerPrefs::GetString("Controller"), "LookPad");
+    EXPECT_FALSE(At("Controls/LookPad")->ActiveSelf());
+    EXPECT_TRUE(At("Controls/SmallLookPad")->ActiveSelf());
+    EXPECT_TRUE(chooser->mobileIcon[2]->ActiveSelf());
+    EXPECT_FALSE(chooser->mobileIcon[0]->ActiveSelf());
+
+    // The next level starts with the small pad, fitted to its picture.
+    StartLevel();
+    GameObject* small = At("Controls/SmallLookPad");
+    EXPECT_TRUE(small->ActiveSelf());
+    EXPECT_FALSE(At("Controls/LookPad")->ActiveSelf());
+    EXPECT_EQ(small->GetComponent<engine::ui::UiRect>()->GetLayout().sizeDelta,
+              At("Controls/SmallLookPad/Picture")
+                  ->GetComponent<engine::ui::UiRect>()
+                  ->GetLayout()
+                  .sizeDelta);
+}
+
+TEST_F(HudSettingsTest, SavedLayoutMovesTheShippedJumpAndDashButtons) {
+    StartLevel();
+    const engine::Vector2 jumpScene = game::LayoutPosition(*At("Controls/JumpButton"));
+    EXPECT_EQ(game::LayoutPosition(*At("LayoutEditor/Area/JumpHandle")), jumpScene);
+    At("Customise")->SetActive(true);
+    ASSERT_TRUE(At("Customise/Layout")->GetComponent<engine::ui::Button>()->Click());
+    ASSERT_TRUE(At("LayoutEditor")->ActiveInHierarchy());
+    game::SetLayoutPosition(*At("LayoutEditor/Area/DashHandle"), {-640, 380});
+    ASSERT_TRUE(At("LayoutEditor/Save")->GetComponent<engine::ui::Button>()->Click());
+    EXPECT_FALSE(At("LayoutEditor")->ActiveSelf());
+
+    StartLevel();
+    EXPECT_EQ(game::LayoutPosition(*At("Controls/DashButton")), (engine::Vector2{-640, 380}));
+    EXPECT_EQ(game::LayoutPosition(*At("Controls/JumpButton")), jumpScene);
+    // The editor's reset gives the scene places back.
+    At("LayoutEditor")->SetActive(true);
+    ASSERT_TRUE(At("LayoutEditor/Reset")->GetComponent<engine::ui::Button>()->Click());
+    EXPECT_EQ(game::LayoutPosition(*At("Controls/JumpButton")), jumpScene);
+    EXPECT_NE(game::LayoutPosition(*At("Controls/DashButton")), (engine::Vector2{-640, 380}));
+}
+
+} // namespace
+} // namespace player_test
