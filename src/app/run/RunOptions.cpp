@@ -49,6 +49,8 @@ std::optional<int> ParseRunOptions(int argc, const char* const* argv, CommandLin
         ->check(WholeNumber(240, 4320, "pixels"));
     cli.add_option("--screenshot", window.screenshotPath,
                    "render --frames frames (default 120) at 1/60 s each, write this PNG, exit");
+    cli.add_option("--record-input", window.recordInputPath,
+                   "write what is played as an input timeline (JSON) here; frames run at 1/60 s");
     if (std::optional<int> code = Cmd::Parse(cli, argc, argv)) {
         return code;
     }

@@ -31,6 +31,10 @@ struct WindowRunOptions {
     // run uses the fixed 1/60 s frame of headless runs, so the picture is
     // the same every time.
     std::string screenshotPath;
+    // Writes what was played as an input timeline here when the game ends.
+    // Such a run also uses the fixed 1/60 s frame, so the timeline replays
+    // headless to the same result.
+    std::string recordInputPath;
 };
 
 inline constexpr double kHeadlessFrameSeconds = 1.0 / 60.0;

@@ -2,6 +2,7 @@
 
 #include "app/run/FrameClock.h"
 #include "app/run/GameSession.h"
+#include "app/run/InputRecorder.h"
 
 #include "app/audio/OpenAlBackend.h"
 #include "app/gl/FrameDrawer.h"
@@ -69,6 +70,7 @@ private:
     UiLayer& m_Ui;
     const WindowRunOptions& m_Options;
     const bool m_ScreenshotRun;
+    std::optional<InputRecorder> m_Recorder;
     std::unique_ptr<OpenAlBackend> m_Audio;
     std::optional<SdlDevices> m_Devices;
     std::optional<FrameDrawer> m_Drawer;
@@ -105,6 +107,9 @@ void WindowFrames::Attach(GameSystems& systems, engine::InputSource& timeline, b
     m_Devices.emplace(bindings, m_Options.touch);
     m_Labels.emplace(bindings);
     m_Devices->Attach(systems.input);
+    if (!m_Options.recordInputPath.empty()) {
+        m_Recorder.emplace(bindings);
+    }
     if (hasTimeline) {
         systems.input.AddSource(&timeline);
     }
@@ -135,7 +140,7 @@ bool WindowFrames::NextFrame(double& deltaSeconds) {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     const double real = static_cast<double>(m_FrameStart - m_LastFrameStart) / frequency;
     m_LastFrameStart = m_FrameStart;
-    deltaSeconds = m_ScreenshotRun ? kHeadlessFrameSeconds : real;
+    deltaSeconds = m_ScreenshotRun || m_Recorder.has_value() ? kHeadlessFrameSeconds : real;
     m_Stats.frameSeconds = real;
     m_Clock.BeginFrame();
     return true;
@@ -156,6 +161,9 @@ void WindowFrames::NoteFrameStats() {
 
 bool WindowFrames::FrameDone(bool lastFrame) {
     NoteFrameStats();
+    if (m_Recorder) {
+        m_Recorder->Sample(engine::Time::GetFrameCount());
+    }
     if (m_HasTimeline) {
         // A timeline's pointer presses widgets, as in headless runs.
         int w = 0;
@@ -179,6 +187,15 @@ bool WindowFrames::FrameDone(bool lastFrame) {
 }
 
 void WindowFrames::Detach(GameSystems& systems) {
+    if (m_Recorder) {
+        std::string error;
+        if (m_Recorder->Write(m_Options.recordInputPath, error)) {
+            LogFormat("input recorded to {}", m_Options.recordInputPath);
+        } else {
+            Log(error);
+        }
+        m_Recorder.reset();
+    }
     systems.runtime.RemoveSystem(&*m_Drawer);
     systems.runtime.RemoveSystem(&m_Clock);
     m_Devices->Detach(systems.input);

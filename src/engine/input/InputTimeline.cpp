@@ -55,7 +55,11 @@ bool InputTimeline::Parse(const std::string& text, const std::string& source, In
                         error = where + ": axis \"" + name + "\" must be a number";
                         return false;
                     }
-                    entry.axes[name] = std::clamp(amount.get<float>(), -1.0f, 1.0f);
+                    // The look axes carry a frame's mouse delta, which is not
+                    // bounded; the others are sticks and keys.
+                    const bool look = name == "Mouse X" || name == "Mouse Y";
+                    entry.axes[name] =
+                        look ? amount.get<float>() : std::clamp(amount.get<float>(), -1.0f, 1.0f);
                 }
             } else if (key == "pointer") {
                 if (!value.is_array() || value.size() != 3 || !value[0].is_number() ||
