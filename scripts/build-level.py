@@ -28,6 +28,17 @@ WALL_RUN_LENGTH = (12.0, 36.0)  # about 40 units along the wall in 2 s
 WALL_RUN_DROP = (1.0, 6.0)  # sinks 6.1 from a ground jump
 SLIDE_RUN_UP = 10.0  # a slide starts from a sprint
 HANG_SECONDS = 2.25  # the grip weakens from here
+# Wall jumps and the wall hang, measured in a corridor of two walls 8 apart
+# (see docs/levels.md): a wall jump with the stick toward the other wall
+# crosses in about 0.55 s and 10 units along it, about 2 higher each time; a
+# wall run needs a second since the last wall touched, so only a hang of a
+# second lets the far wall carry a new run.
+WALL_JUMP_RISE = 2.2  # above where it leaves a wall run; 3.0 after a hang
+WALLS_LENGTH = (30.0, 56.0)  # first jump 12 in, four crossings in 50
+WALLS_RISE_PER_10 = 1.5  # of about 2 per crossing of 10 units
+WALLS_RISE = 6.0  # of 9.6 after four crossings
+HANG_LENGTH = (44.0, 62.0)  # a run, the hang, the jump across, a second run
+HANG_DROP = (1.0, 4.0)  # the second run ends 4.2 under the first one's roof
 
 WIDTH = 12.0
 
@@ -60,6 +71,15 @@ LOOKS = {
         "roof": [0.62, 0.54, 0.5], "roof2": [0.56, 0.5, 0.5],
         "towers": [[0.36, 0.3, 0.36], [0.44, 0.34, 0.34], [0.3, 0.28, 0.36], [0.5, 0.38, 0.34]],
     },
+}
+# Towers: early morning high above the city, a cold blue sky over a pink
+# horizon, pale steel and glass.
+LOOKS["dawn"] = {
+    "sun": ([9, 40, 0], [1.0, 0.72, 0.62], 0.85),
+    "sky": [0.24, 0.36, 0.62], "horizon": [0.98, 0.7, 0.66], "ground": [0.28, 0.3, 0.36],
+    "ambient": [0.56, 0.58, 0.68], "fog": [0.8, 0.7, 0.74], "fogEnd": 420,
+    "roof": [0.62, 0.64, 0.7], "roof2": [0.54, 0.57, 0.64],
+    "towers": [[0.34, 0.42, 0.56], [0.5, 0.54, 0.64], [0.28, 0.34, 0.46], [0.6, 0.58, 0.66]],
 }
 
 CONCRETE = "concrete"
@@ -252,6 +272,7 @@ class Builder:
             self.close_roof(BRICK, thickness=height + 1)
             self.roof_start = self.z
             self.run_up = length
+            self.last_wall = None  # its face is a wall of another facing
         elif kind == "wallrun":
             self.check(len(words) >= 3 and words[1] in ("left", "right"), piece,
                        "write 'wallrun left|right LENGTH [drop D]'")
@@ -265,6 +286,7 @@ class Builder:
                        f"the run sinks up to 6.1: the far roof {dlo:g} to {dhi:g} lower")
             self.check(self.run_up >= 15, piece, "needs 15 units of run-up to veer at the wall")
             side = 1 if words[1] == "right" else -1
+            wall_entry(self, words[1], piece, words[1])
             self.close_roof()
             self.objects.append(box(self.name("WallRunWall"), (4 * side, self.top + 2, self.z + length / 2),
                                     (1, 24, length + 18), WALL_RUN_BLUE, "metal", tag="WallRun"))
@@ -375,8 +397,18 @@ class Builder:
                         {"type": "MeshRenderer", "shape": "Sphere", "material": {"color": GOLD},
                          "size": [0.22, 0.22, 0.22]}]}]})
             self.finished = True
+        elif kind in WALL_PIECES:
+            WALL_PIECES[kind](self, words, piece)
         else:
             raise RouteError(f"{self.where(piece)}: unknown piece '{kind}'")
+
+    def corridor(self, length, low, high):
+        """Two facing blue walls 8 apart over a pit from here, length long."""
+        self.close_roof()
+        mid = (low + high) / 2
+        for x in (-4, 4):
+            self.objects.append(box(self.name("WallRunWall"), (x, mid, self.z + length / 2),
+                                    (1, high - low, length + 18), WALL_RUN_BLUE, "metal", tag="WallRun"))
 
     def add_collectible(self, pos):
         name = f"Collectible{len(self.collectibles)}"
@@ -391,10 +423,12 @@ class Builder:
     def setting(self, words):
         key = words[0]
         piece = " ".join(words)
-        if key in ("scene", "level", "keys", "achievement", "leaderboard", "look", "seed", "stars", "comment"):
+        if key in ("scene", "level", "keys", "achievement", "leaderboard", "look", "seed", "stars", "comment", "city"):
             self.check(len(words) >= 2, piece, f"'{key}' needs a value")
         if key == "look":
             self.check(words[1] in LOOKS, piece, f"look is one of {', '.join(sorted(LOOKS))}")
+        if key == "city":
+            self.check(words[1] in ("low", "tall"), piece, "city is low or tall")
         if key == "seed":
             self.number(words, 1, None, piece)
         if key == "stars":
@@ -410,7 +444,7 @@ class Builder:
     def read(self):
         with open(self.path, encoding="utf-8") as f:
             lines = f.read().splitlines()
-        settings = {"scene", "level", "keys", "stars", "achievement", "leaderboard", "look", "seed", "comment"}
+        settings = {"scene", "level", "keys", "stars", "achievement", "leaderboard", "look", "seed", "comment", "city"}
         for self.line, text in enumerate(lines, 1):
             text = text.strip()
             if not text or text.startswith("#"):
@@ -423,9 +457,13 @@ class Builder:
                 self.setting(words)
             else:
                 self.piece(words)
-        for key in ("scene", "level", "keys", "stars"):
+        for key in ("scene", "level"):
             if key not in self.meta:
                 raise RouteError(f"{os.path.basename(self.path)}: no '{key}' line")
+        # Without both a level is one of the completion-flag levels: its
+        # finish stores the level key and shows three stars.
+        if ("keys" in self.meta) != ("stars" in self.meta):
+            raise RouteError(f"{os.path.basename(self.path)}: a timed level needs both 'keys' and 'stars' lines")
         if not self.finished:
             raise RouteError(f"{os.path.basename(self.path)}: the route has no finish")
         if not self.checkpoints:
@@ -437,13 +475,15 @@ class Builder:
         rng = random.Random(int(float(self.meta["seed"])))
         towers = look["towers"]
         children = []
+        tall = self.meta.get("city") == "tall"
+        street = 160 if tall else 60  # how far below the start the street lies
         for i, (name, z0, z1, top) in enumerate(self.roofs):
-            height = top + 60
+            height = top + street
             children.append({"name": name + "Building", "position": vec(0, top - 1 - height / 2 + 0.5, (z0 + z1) / 2),
                              "components": [{"type": "MeshRenderer", "shape": "Box",
                                              "material": {"color": towers[i % len(towers)], "mainTexture": "windows"},
                                              "size": vec(WIDTH + 1, height - 1, z1 - z0 + 0.5)}]})
-        children.append({"name": "Street", "position": vec(0, -60, self.z / 2), "components": [
+        children.append({"name": "Street", "position": vec(0, -street, self.z / 2), "components": [
             {"type": "MeshRenderer", "shape": "Box", "material": {"color": [0.22, 0.22, 0.24], "mainTexture": CONCRETE},
              "size": vec(600, 1, self.z + 600)}]})
         n = 0
@@ -454,8 +494,11 @@ class Builder:
                 width = 14 + rng.random() * 20
                 x = side * (22 + rng.random() * 60 + width / 2)
                 height = 40 + rng.random() * 90
+                if tall:  # slim towers standing well above the route
+                    depth, width = depth * 0.7, width * 0.7
+                    height = 150 + rng.random() * 160
                 color = towers[int(rng.random() * len(towers)) % len(towers)]
-                children.append({"name": f"Tower{n}", "position": vec(x, -60 + height / 2, z + depth / 2),
+                children.append({"name": f"Tower{n}", "position": vec(x, -street + height / 2, z + depth / 2),
                                  "components": [{"type": "MeshRenderer", "shape": "Box",
                                                  "material": {"color": color, "mainTexture": "windows"},
                                                  "size": vec(width, height, depth)}]})
@@ -465,7 +508,8 @@ class Builder:
 
     def scene(self):
         look = LOOKS[self.meta["look"]]
-        stars = self.meta["stars"]
+        stars = self.meta.get("stars", [(0, 0)] * 3)
+        keys = self.meta.get("keys", ["", ""])
         objects = [{"name": "Spawn", "position": [0, 0, 0]}] + self.objects
         objects.append(trigger("KillVolume", (0, self.top - 30, self.z / 2), (160, 4, self.z + 200), {"type": "KillZone"}))
         objects.append(trigger("RespawnVolume", (0, self.top - 70, self.z / 2), (400, 4, self.z + 400),
@@ -482,9 +526,9 @@ class Builder:
             {"path": "Controls/LookPad", "type": "TouchLookPad", "fields": {"Camera": "/Player/FPCamera"}}]})
         objects.append({"name": "GameManager", "components": [{
             "type": "GameManager", "levelName": self.meta["level"],
-            "leveltime": self.meta["keys"][0], "leveltimes": self.meta["keys"][1],
+            "leveltime": keys[0], "leveltimes": keys[1],
             "levelMinute": [r(m) for m, _ in stars], "levelSecond": [r(s) for _, s in stars],
-            "tutorial": False, "achievID": self.meta.get("achievement", ""),
+            "tutorial": "stars" not in self.meta, "achievID": self.meta.get("achievement", ""),
             "leaderID": self.meta.get("leaderboard", ""),
             "killzone": ["/KillVolume"] + self.kill, "spawnPosition": [0, 0, 0],
             "player": "/Player", "playerUI": "/HUD"},
@@ -502,6 +546,67 @@ class Builder:
         comment = (f"Built by scripts/build-level.py from content/levels/{os.path.basename(self.path)}; "
                    "edit that file and rebuild. " + self.meta.get("comment", ""))
         return {"comment": comment.strip(), "objects": objects}
+
+
+def wall_entry(b, side, piece, leaves):
+    """A wall run starts only on a wall facing another way than the last
+    wall touched (every wall on one side faces the same way), so two wall
+    pieces on one side need a climb between them."""
+    last = getattr(b, "last_wall", None)
+    before = "the corridor before may end on either wall" if last == "either" else \
+        f"the last wall touched was on the {last} side too"
+    b.check(last is None or (last != "either" and last != side), piece,
+            f"{before}, and a wall run does not start on a wall facing the same way: "
+            "put a climb between them")
+    b.last_wall = leaves
+
+
+def piece_walls(b, words, piece):
+    """walls L [rise R]: a corridor crossed by wall jumps from wall to wall,
+    entered by a wall run on the right wall; the far roof up to R higher."""
+    length = b.number(words, 1, None, piece)
+    rise = b.number(words, 3, 0.0, piece) if len(words) > 2 and words[2] == "rise" else 0.0
+    b.check(len(words) in (2, 4) and (len(words) == 2 or words[2] == "rise"), piece, "write 'walls LENGTH [rise R]'")
+    lo, hi = WALLS_LENGTH
+    b.check(lo <= length <= hi, piece,
+            f"the first wall jump comes 12 in and four crossings take 50: keep the corridor {lo:g} to {hi:g}")
+    reach = min(WALLS_RISE, WALLS_RISE_PER_10 * (length - 12) / 10)
+    b.check(0 <= rise <= reach, piece,
+            f"wall jumps climb about 2 a crossing of 10 units: a corridor of {length:g} rises 0 to {reach:g}")
+    b.check(b.run_up >= 15, piece, "needs 15 units of run-up to veer at the wall")
+    wall_entry(b, "right", piece, "either")
+    b.corridor(length, b.top - 12, b.top + rise + 16)
+    b.kill_volume(b.z, b.z + length, b.top)
+    b.z += length
+    b.top += rise
+    b.roof_start = b.z
+    b.run_up = 0.0
+
+
+def piece_hang(b, words, piece):
+    """hang left|right L [drop D]: a corridor too long for one wall run: run
+    along the named wall, hang a second, let go and jump to the other wall,
+    whose new run carries to the far roof D lower."""
+    b.check(len(words) >= 3 and words[1] in ("left", "right"), piece, "write 'hang left|right LENGTH [drop D]'")
+    length = b.number(words, 2, None, piece)
+    drop = b.number(words, 4, 2.0, piece) if len(words) > 3 and words[3] == "drop" else 2.0
+    lo, hi = HANG_LENGTH
+    b.check(lo <= length <= hi, piece,
+            f"a wall run, the hang, the jump across and a second run: keep the corridor {lo:g} to {hi:g}")
+    dlo, dhi = HANG_DROP
+    b.check(dlo <= drop <= dhi, piece,
+            f"the second run ends 4.2 under the first one's roof: the far roof {dlo:g} to {dhi:g} lower")
+    b.check(b.run_up >= 15, piece, "needs 15 units of run-up to veer at the wall")
+    wall_entry(b, words[1], piece, "left" if words[1] == "right" else "right")
+    b.corridor(length, b.top - 14, b.top + 14)
+    b.kill_volume(b.z, b.z + length, b.top - drop - 3)
+    b.z += length
+    b.top -= drop
+    b.roof_start = b.z
+    b.run_up = 0.0
+
+
+WALL_PIECES = {"walls": piece_walls, "hang": piece_hang}
 
 
 def build(path):

@@ -45,6 +45,17 @@ class BuildLevel(unittest.TestCase):
             ("run 20\ncheckpoint\nfinish\nrun 4\n", "bad.level:8: run 4", "ended at its finish"),
             ("run 20\nfinish\n", "level", "needs a checkpoint"),
             ("run 20\ncheckpoint\n", "level", "no finish"),
+            ("run 20\nwalls 60\n", "bad.level:6: walls 60", "keep the corridor 30 to 56"),
+            ("run 20\nwalls 40 rise 5\n", "bad.level:6: walls 40 rise 5", "rises 0 to 4.2"),
+            ("run 20\nwalls 40 up 2\n", "bad.level:6: walls 40 up 2", "walls LENGTH [rise R]"),
+            ("run 10\nwalls 40\n", "bad.level:6: walls 40", "15 units of run-up"),
+            ("run 20\nhang right 30\n", "bad.level:6: hang right 30", "keep the corridor 44 to 62"),
+            ("run 20\nhang left 50 drop 6\n", "bad.level:6: hang left 50 drop 6", "1 to 4 lower"),
+            ("run 20\nhang up 50\n", "bad.level:6: hang up 50", "left|right"),
+            ("run 20\nwallrun left 20\nrun 20\nhang left 50\n", "bad.level:8: hang left 50",
+             "the last wall touched was on the left side too"),
+            ("run 20\nwalls 40\nrun 20\nwallrun right 20\n", "bad.level:8: wallrun right 20",
+             "may end on either wall"),
         ]
         with tempfile.TemporaryDirectory() as tmp:
             for route, where, why in cases:
@@ -57,6 +68,15 @@ class BuildLevel(unittest.TestCase):
                     self.assertIn(where, result.stderr)
                     self.assertIn(why, result.stderr)
                     self.assertFalse(os.path.exists(os.path.join(ROOT, "content", "scenes", "test-level.json")))
+
+    def test_a_timed_level_needs_keys_and_stars_together(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "half.level")
+            with open(path, "w") as f:
+                f.write("scene test-level\nlevel Test\nkeys a b\nrun 20\ncheckpoint\nfinish\n")
+            result = run("--check", path)
+            self.assertEqual(result.returncode, 1)
+            self.assertIn("needs both 'keys' and 'stars'", result.stderr)
 
 
 if __name__ == "__main__":

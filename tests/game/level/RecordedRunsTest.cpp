@@ -1,4 +1,5 @@
 #include "ScenarioFixture.h"
+#include "game/level/GameManager.h"
 
 #include <ostream>
 #include <string>
@@ -34,7 +35,33 @@ void PrintTo(const RecordedRun& run, std::ostream* out) {
     *out << run.levelKey;
 }
 
-class RecordedRuns : public ScenarioFixture, public ::testing::WithParamInterface<RecordedRun> {};
+// What every recorded route shows at its finish.
+class RouteRuns : public ScenarioFixture {
+protected:
+    // the free-run window, the moves every route has, only the free-run flag
+    static void ExpectFreeRunFinish(const Play& play, const std::string& level) {
+        EXPECT_EQ(play.mode, "freerun");
+        EXPECT_TRUE(play.endWindow) << "player at " << play.playerPosition.x << ", "
+                                    << play.playerPosition.y << ", " << play.playerPosition.z;
+        EXPECT_TRUE(play.wallRan);
+        EXPECT_TRUE(play.ledgeGrabbed);
+        EXPECT_TRUE(play.slid);
+        EXPECT_EQ(engine::PlayerPrefs::GetInt("Ch" + level), 1);
+        EXPECT_FALSE(engine::PlayerPrefs::HasKey(level));
+    }
+    // the results window without a death on the way, the flag down, the level's key
+    static void ExpectTimedFinish(const Play& play, const std::string& level) {
+        EXPECT_EQ(play.mode, "single");
+        EXPECT_TRUE(play.endWindow) << "player at " << play.playerPosition.x << ", "
+                                    << play.playerPosition.y << ", " << play.playerPosition.z;
+        EXPECT_FALSE(play.deathScreen);
+        EXPECT_TRUE(play.flagSank);
+        EXPECT_EQ(engine::PlayerPrefs::GetInt(level), 1);
+        EXPECT_EQ(play.redStars, 3);
+    }
+};
+
+class RecordedRuns : public RouteRuns, public ::testing::WithParamInterface<RecordedRun> {};
 
 // The first play is a free run; the free-run window's timed-run button
 // stores "single" and reloads, and the same route then earns three stars.
@@ -44,35 +71,75 @@ TEST_P(RecordedRuns, FreeRunThenATimedRunAtThreeStars) {
     const std::string level = run.levelKey;
     engine::PlayerPrefs::SetString("Mode", "single"); // as the menu leaves it
     const Play first = Run(run.scene, run.buildIndex, run.timeline, 60 * 70);
-    EXPECT_EQ(first.mode, "freerun");
-    EXPECT_TRUE(first.endWindow) << "player at " << first.playerPosition.x << ", "
-                                 << first.playerPosition.y << ", " << first.playerPosition.z;
-    EXPECT_TRUE(first.wallRan);
-    EXPECT_TRUE(first.ledgeGrabbed);
-    EXPECT_TRUE(first.slid);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("Ch" + level), 1);
-    EXPECT_FALSE(engine::PlayerPrefs::HasKey(level));
+    ExpectFreeRunFinish(first, level);
     EXPECT_FALSE(engine::PlayerPrefs::HasKey(run.minutesKey));
     EXPECT_FALSE(engine::PlayerPrefs::HasKey(run.secondsKey));
     EXPECT_EQ(first.redStars, 0);
 
     engine::PlayerPrefs::SetString("Mode", "single");
     const Play second = Run(run.scene, run.buildIndex, run.timeline, 60 * 70);
-    EXPECT_EQ(second.mode, "single");
-    EXPECT_TRUE(second.endWindow) << "player at " << second.playerPosition.x << ", "
-                                  << second.playerPosition.y << ", " << second.playerPosition.z;
-    EXPECT_FALSE(second.deathScreen);
-    EXPECT_TRUE(second.flagSank);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt(level), 1);
+    ExpectTimedFinish(second, level);
     EXPECT_EQ(engine::PlayerPrefs::GetFloat(run.minutesKey), 0.0f);
     const float seconds = engine::PlayerPrefs::GetFloat(run.secondsKey);
     EXPECT_GT(seconds, run.fastest);
     EXPECT_LT(seconds, run.slowest);
-    EXPECT_EQ(second.redStars, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, RecordedRuns, ::testing::ValuesIn(kRuns),
                          [](const ::testing::TestParamInfo<RecordedRun>& param) {
+                             return std::string(param.param.levelKey);
+                         });
+
+// The levels that keep only a completion flag: no time is stored, the
+// finish always shows three stars, and the level key is the card's flag.
+struct FlagRun {
+    const char* scene;
+    int buildIndex;
+    const char* timeline;
+    const char* levelKey;
+    float fastest; // seconds the route takes at the least
+    float slowest;
+    bool wallJumps; // the level teaches the wall jump and the hang
+};
+
+constexpr FlagRun kFlagRuns[] = {
+    // about 1,350 units up and down the towers, four corridors of walls
+    {"Towers", 4, "towers-route.json", "Towers", 65.0f, 100.0f, true},
+};
+
+void PrintTo(const FlagRun& run, std::ostream* out) {
+    *out << run.levelKey;
+}
+
+class FlagRuns : public RouteRuns, public ::testing::WithParamInterface<FlagRun> {};
+
+TEST_P(FlagRuns, FreeRunThenATimedRunStoresTheFlag) {
+    const FlagRun& run = GetParam();
+    const std::string level = run.levelKey;
+    engine::PlayerPrefs::SetString("Mode", "single");
+    const Play first = Run(run.scene, run.buildIndex, run.timeline, 60 * 110);
+    ExpectFreeRunFinish(first, level);
+    if (run.wallJumps) {
+        EXPECT_TRUE(first.wallJumped);
+        EXPECT_TRUE(first.wallHung);
+    }
+
+    engine::PlayerPrefs::SetString("Mode", "single");
+    float runSeconds = 0.0f;
+    const Play second = Run(run.scene, run.buildIndex, run.timeline, 60 * 110, [&](Play&) {
+        if (const game::GameManager* manager = game::GameManager::instance.Get()) {
+            runSeconds = manager->minutes * 60.0f + manager->seconds;
+        }
+    });
+    ExpectTimedFinish(second, level);
+    EXPECT_GT(runSeconds, run.fastest);
+    EXPECT_LT(runSeconds, run.slowest);
+    // a flag level stores no best time under any key
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey(""));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, FlagRuns, ::testing::ValuesIn(kFlagRuns),
+                         [](const ::testing::TestParamInfo<FlagRun>& param) {
                              return std::string(param.param.levelKey);
                          });
 

@@ -44,6 +44,8 @@ protected:
         bool ledgeGrabbed = false;
         bool slid = false;
         bool dashed = false;
+        bool wallJumped = false;
+        bool wallHung = false;
         bool flagSank = false; // the finish flag went down on the way in
     };
 
@@ -90,6 +92,8 @@ protected:
                 play.ledgeGrabbed = play.ledgeGrabbed || parkour->IsLedgeGrabbing();
                 play.slid = play.slid || hub->GroundSlide.Active();
                 play.dashed = play.dashed || hub->Dash.Active();
+                play.wallJumped = play.wallJumped || hub->WallJump.Active();
+                play.wallHung = play.wallHung || hub->WallHang.Active();
             }
         }
         play.mode = engine::PlayerPrefs::GetString("Mode");
