@@ -29,11 +29,10 @@ WALL_RUN_DROP = (1.0, 6.0)  # sinks 6.1 from a ground jump
 SLIDE_RUN_UP = 10.0  # a slide starts from a sprint
 HANG_SECONDS = 2.25  # the grip weakens from here
 # Wall jumps and the wall hang, measured in a corridor of two walls 8 apart
-# (see docs/levels.md): a wall jump with the stick toward the other wall
-# crosses in about 0.55 s and 10 units along it, about 2 higher each time; a
-# wall run needs a second since the last wall touched, so only a hang of a
-# second lets the far wall carry a new run.
-WALL_JUMP_RISE = 2.2  # above where it leaves a wall run; 3.0 after a hang
+# (see docs/levels.md): a wall jump rises 2.2 (3.0 after a hang); with the
+# stick toward the other wall it crosses in 0.53 s, each crossing about 10
+# units along and 2 higher. A wall run needs a second since the last wall
+# touched, so only a hang of a second lets the far wall carry a new run.
 WALLS_LENGTH = (30.0, 56.0)  # first jump 12 in, four crossings in 50
 WALLS_RISE_PER_10 = 1.5  # of about 2 per crossing of 10 units
 WALLS_RISE = 6.0  # of 9.6 after four crossings
