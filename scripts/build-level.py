@@ -38,6 +38,8 @@ WALLS_RISE_PER_10 = 1.5  # of about 2 per crossing of 10 units
 WALLS_RISE = 6.0  # of 9.6 after four crossings
 HANG_LENGTH = (44.0, 62.0)  # a run, the hang, the jump across, a second run
 HANG_DROP = (1.0, 4.0)  # the second run ends 4.2 under the first one's roof
+DASH_JUMP_GAP = 18.0  # of 22.3 with a dash 6 frames after the take-off
+DASH_RECOVER_RUN = 30.0  # one charge, back after 1 s: a slide or dash spends it
 
 WIDTH = 12.0
 
@@ -80,6 +82,36 @@ LOOKS["dawn"] = {
     "roof": [0.62, 0.64, 0.7], "roof2": [0.54, 0.57, 0.64],
     "towers": [[0.34, 0.42, 0.56], [0.5, 0.54, 0.64], [0.28, 0.34, 0.46], [0.6, 0.58, 0.66]],
 }
+
+LOOKS.update({
+    # Early light from low in the east, long soft shadows, pale gold haze.
+    "morning": {
+        "sun": ([22, 40, 0], [1.0, 0.86, 0.66], 0.95),
+        "sky": [0.42, 0.6, 0.84], "horizon": [0.98, 0.86, 0.7], "ground": [0.36, 0.35, 0.36],
+        "ambient": [0.62, 0.62, 0.66], "fog": [0.92, 0.86, 0.78], "fogEnd": 300,
+        "roof": [0.68, 0.66, 0.62], "roof2": [0.6, 0.6, 0.62],
+        "towers": [[0.5, 0.52, 0.58], [0.58, 0.54, 0.52], [0.46, 0.5, 0.56], [0.62, 0.6, 0.58]],
+    },
+    # Late afternoon: warm light across the route, green-grey and ochre blocks.
+    "afternoon": {
+        "sun": ([30, 70, 0], [1.0, 0.84, 0.6], 1.0),
+        "sky": [0.36, 0.56, 0.78], "horizon": [0.96, 0.82, 0.6], "ground": [0.36, 0.37, 0.32],
+        "ambient": [0.64, 0.62, 0.56], "fog": [0.88, 0.8, 0.66], "fogEnd": 300,
+        "roof": [0.64, 0.62, 0.54], "roof2": [0.56, 0.58, 0.52],
+        "towers": [[0.4, 0.48, 0.42], [0.62, 0.52, 0.34], [0.46, 0.5, 0.44], [0.54, 0.44, 0.36]],
+    },
+    # Night under a cold moon: the roofs kept light enough to read the route.
+    "night": {
+        "sun": ([40, -20, 0], [0.66, 0.74, 1.0], 0.7),
+        "sky": [0.06, 0.08, 0.18], "horizon": [0.2, 0.22, 0.38], "ground": [0.12, 0.12, 0.16],
+        "ambient": [0.46, 0.48, 0.62], "fog": [0.14, 0.16, 0.28], "fogEnd": 260,
+        "roof": [0.6, 0.62, 0.68], "roof2": [0.52, 0.55, 0.62],
+        "towers": [[0.16, 0.18, 0.28], [0.22, 0.2, 0.3], [0.14, 0.2, 0.26], [0.26, 0.24, 0.34]],
+    },
+})
+
+# Clips a `sound` piece may play: content/audio/NAME.wav.
+AUDIO_DIR = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "content", "audio")
 
 CONCRETE = "concrete"
 PARAPET = [0.93, 0.48, 0.18]
@@ -398,6 +430,10 @@ class Builder:
             self.finished = True
         elif kind in WALL_PIECES:
             WALL_PIECES[kind](self, words, piece)
+        elif kind == "sound":
+            self.sound_piece(words, piece)
+        elif kind == "dashgap":
+            self.dash_gap_piece(words, piece)
         else:
             raise RouteError(f"{self.where(piece)}: unknown piece '{kind}'")
 
@@ -418,6 +454,43 @@ class Builder:
              "size": [0.9, 0.9, 0.9]},
             children=[{"name": "Pickup", "active": False}]))
         self.collectibles.append("/" + name)
+
+    def sound_piece(self, words, piece):
+        """A volume across the roof that plays a clip once, the first time the runner passes."""
+        self.check(len(words) in (2, 3), piece, "write 'sound CLIP [VOLUME]'")
+        clip = words[1]
+        self.check(os.path.isfile(os.path.join(AUDIO_DIR, clip + ".wav")), piece,
+                   f"no clip '{clip}' in content/audio")
+        volume = self.number(words, 2, 1.0, piece)
+        self.check(0 < volume <= 1, piece, "a volume is above 0 and at most 1")
+        name = self.name("Sound")
+        self.objects.append(trigger(name, (0, self.top + 3, self.z), (WIDTH, 6, 2),
+                                    {"type": "AudioSource", "clip": clip, "volume": r(volume),
+                                     "playOnAwake": False},
+                                    {"type": "ac_TriggerAudio", "m_Audio": "/" + name}))
+
+    def dash_gap_piece(self, words, piece):
+        """A gap only a jump with a dash in the air carries."""
+        width = self.number(words, 1, None, piece)
+        drop = self.number(words, 3, 0.0, piece) if len(words) > 2 and words[2] == "drop" else 0.0
+        self.check(SPRINT_JUMP_GAP < width <= DASH_JUMP_GAP, piece,
+                   f"a dash gap is wider than a sprint jump carries ({SPRINT_JUMP_GAP:g}) and up to "
+                   f"{DASH_JUMP_GAP:g}, what a jump with a dash carries with the margin")
+        self.check(drop >= -JUMP_RISE / 2, piece,
+                   f"the far roof is {-drop:g} higher: a jump rises only {JUMP_RISE:g}")
+        self.check(self.run_up >= 8, piece, "needs 8 units of run-up to reach sprint speed")
+        spent = [z for kind, _, z, _ in self.marks[:-1] if kind in ("slide", "dashgap")]
+        if spent:
+            back = self.z - spent[-1]
+            self.check(back >= DASH_RECOVER_RUN, piece,
+                       f"the slide or dash {back:g} units back spends the dash charge; keep "
+                       f"{DASH_RECOVER_RUN:g} between them")
+        self.close_roof()
+        self.kill_volume(self.z, self.z + width, min(self.top, self.top - drop))
+        self.z += width
+        self.top -= drop
+        self.roof_start = self.z
+        self.run_up = 0.0
 
     def setting(self, words):
         key = words[0]

@@ -25,6 +25,7 @@ spec.loader.exec_module(build_level)
 
 COUNTDOWN_END = 250
 SPRINT_PER_FRAME = 22.0 / 60
+WALL_RUN_VEER = 22.0 / 9.3  # units along per unit aside, turned 25 degrees at a sprint
 
 # piece -> (take-off distance before the piece starts, events after the press)
 def actions(kind, args):
@@ -33,6 +34,8 @@ def actions(kind, args):
         return 1.5, tap("Jump")
     if kind == "djump":
         return 1.5, tap("Jump") + [(15, {"Jump": True}), (16, {"Jump": False})]
+    if kind == "dashgap":
+        return 1.5, tap("Jump") + [(6, {"Fun": True}), (7, {"Fun": False})]
     if kind == "climb":
         return 2.5, tap("Jump")
     if kind == "slide":
@@ -178,6 +181,12 @@ def plan(parkour, scene, b, events):
                 continue
             before, presses = act
             target = z - before
+            if kind == "wallrun":
+                # off the line toward the wall (a wall run before leaves the runner
+                # a little aside): veer later by what the veer covers sideways
+                side = 1 if args[0] == "right" else -1
+                x = player(parkour, scene, events, last + 1, tmp)[0][0]
+                target += side * x * WALL_RUN_VEER
             # step ahead by the frames a sprint needs to reach the take-off,
             # one at a time at the end, so a fall and respawn is not mistaken
             frame, z_now = last + 1, player_z(parkour, scene, events, last + 1, tmp)

@@ -146,6 +146,27 @@ def main():
     write("soldier_ledge", mix(shaped(lowpass(noise(n, rng), 900), envelope(n, 0.002, 3)),
                                scale(shaped(chirp(n, 110, 70), envelope(n, 0.002, 3)), 0.8)))
 
+    # Sounds of the city that level volumes play once as the runner passes,
+    # after the moves' clips so those keep their bytes.
+    n = sec(1.6)
+    gust = lowpass(lowpass(noise(n, rng), 700), 900)
+    write("gust", shaped(gust, [math.sin(math.pi * i / n) ** 1.5 * (0.7 + 0.3 * math.sin(2 * math.pi * 1.7 * i / RATE))
+                                for i in range(n)]))
+    n = sec(1.1)
+    flaps = [0.0] * n
+    for k in range(14):
+        start = int(k * 0.07 * RATE + rng.uniform(0, 0.03) * RATE)
+        m = sec(0.05)
+        flap = shaped(lowpass(noise(m, rng), 2600), envelope(m, 0.004, 2))
+        for i, v in enumerate(flap):
+            if start + i < n:
+                flaps[start + i] += v * (1 - k / 16)
+    write("pigeons", flaps)
+    n = sec(0.9)
+    tone = mix(chirp(n, 392, 392), scale(chirp(n, 494, 494), 0.8), scale(chirp(n, 784, 784), 0.2))
+    write("horn", shaped(lowpass(tone, 1500), [min(1.0, i / (0.03 * RATE)) * (1.0 if i < n * 0.4 or i > n * 0.55 else 0.0)
+                                              * (1 - i / n) ** 0.5 for i in range(n)]))
+
 
 if __name__ == "__main__":
     main()

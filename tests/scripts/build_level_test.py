@@ -57,12 +57,26 @@ class BuildLevel(unittest.TestCase):
             ("run 20\nwalls 40\nrun 20\nwallrun right 20\n", "bad.level:8: wallrun right 20",
              "may end on either wall"),
         ]
+        self.assert_refused([(HEADER, route, where, why) for route, where, why in cases])
+
+    def test_dash_gaps_and_sounds_are_checked(self):
+        cases = [
+            (HEADER, "run 20\ndashgap 20\n", "bad.level:6: dashgap 20", "up to 18"),
+            (HEADER, "run 20\ndashgap 10\n", "bad.level:6: dashgap 10", "wider than a sprint jump"),
+            (HEADER, "run 20\nslide\nrun 12\ndashgap 15\n", "bad.level:8: dashgap 15",
+             "spends the dash charge"),
+            (HEADER, "run 20\nsound siren\n", "bad.level:6: sound siren", "no clip 'siren'"),
+            (HEADER, "run 20\nsound gust 2\n", "bad.level:6: sound gust 2", "at most 1"),
+        ]
+        self.assert_refused(cases)
+
+    def assert_refused(self, cases):
         with tempfile.TemporaryDirectory() as tmp:
-            for route, where, why in cases:
+            for header, route, where, why in cases:
                 with self.subTest(route=route):
                     path = os.path.join(tmp, "bad.level")
                     with open(path, "w") as f:
-                        f.write(HEADER + route)
+                        f.write(header + route)
                     result = run("--check", path)
                     self.assertEqual(result.returncode, 1)
                     self.assertIn(where, result.stderr)

@@ -12,8 +12,8 @@ protected:
     };
 
     Play RunIntro(Hints& hints) {
-        return Run("intro", 1, "intro-route.json", 60 * 25, [&hints](Play&) {
-            if (GameObject* hint = GameObject::Find("/Hints/Dash")) {
+        return Run("intro", 1, "intro-route.json", 60 * 40, [&hints](Play&) {
+            if (GameObject* hint = GameObject::Find("/Hints/Together")) {
                 hints.lastShown = hint->ActiveSelf();
             }
             if (GameObject* hint = GameObject::Find("/Hints/Start")) {
@@ -23,9 +23,9 @@ protected:
     }
 };
 
-// The timeline plays every section's move as the hints teach it: a jump over
-// the small gap, a vault, a ledge climb, a wall run over the pit, a slide
-// under the bar and a jump with a dash in the air over the wide gap.
+// The timeline plays every section's move as the hints teach it: a sprint,
+// jumps over the gaps, vaults over the low walls, slides under the bars, then
+// all of them in a row.
 TEST_F(IntroScenario, FirstPlayIsAFreeRunThenTheTutorialFinishGivesThreeStars) {
     engine::PlayerPrefs::SetString("Mode", "single"); // as the menu leaves it
     Hints firstHints;
@@ -46,10 +46,8 @@ TEST_F(IntroScenario, FirstPlayIsAFreeRunThenTheTutorialFinishGivesThreeStars) {
     EXPECT_TRUE(second.flagSank);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("Intro"), 1);
     EXPECT_EQ(second.redStars, 3) << "a tutorial always gives three";
-    EXPECT_TRUE(second.ledgeGrabbed);
-    EXPECT_TRUE(second.wallRan);
     EXPECT_TRUE(second.slid);
-    EXPECT_TRUE(second.dashed);
+    EXPECT_EQ(second.soundsPlayed, second.sounds);
     EXPECT_TRUE(hints.firstHidden);
     EXPECT_TRUE(hints.lastShown) << "the hint volumes passed in order";
 }

@@ -58,6 +58,7 @@ protected:
         EXPECT_TRUE(play.flagSank);
         EXPECT_EQ(engine::PlayerPrefs::GetInt(level), 1);
         EXPECT_EQ(play.redStars, 3);
+        EXPECT_EQ(play.soundsPlayed, play.sounds) << "every sound volume lies on the route";
     }
 };
 
@@ -83,6 +84,7 @@ TEST_P(RecordedRuns, FreeRunThenATimedRunAtThreeStars) {
     const float seconds = engine::PlayerPrefs::GetFloat(run.secondsKey);
     EXPECT_GT(seconds, run.fastest);
     EXPECT_LT(seconds, run.slowest);
+    EXPECT_GT(second.sounds, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, RecordedRuns, ::testing::ValuesIn(kRuns),
@@ -100,11 +102,16 @@ struct FlagRun {
     float fastest; // seconds the route takes at the least
     float slowest;
     bool wallJumps; // the level teaches the wall jump and the hang
+    bool dashes;    // the level teaches the dash
 };
 
 constexpr FlagRun kFlagRuns[] = {
     // about 1,350 units up and down the towers, four corridors of walls
-    {"Towers", 4, "towers-route.json", "Towers", 65.0f, 100.0f, true},
+    {"Towers", 4, "towers-route.json", "Towers", 65.0f, 100.0f, true, false},
+    // about 1,250 units of flats: ledge climbs and wall runs
+    {"area", 2, "area-route.json", "Area", 55.0f, 80.0f, false, false},
+    // about 1,450 units by night: the dash over gaps a sprint jump falls short of
+    {"area2", 3, "zone-route.json", "Zone", 55.0f, 80.0f, false, true},
 };
 
 void PrintTo(const FlagRun& run, std::ostream* out) {
@@ -122,6 +129,9 @@ TEST_P(FlagRuns, FreeRunThenATimedRunStoresTheFlag) {
     if (run.wallJumps) {
         EXPECT_TRUE(first.wallJumped);
         EXPECT_TRUE(first.wallHung);
+    }
+    if (run.dashes) {
+        EXPECT_TRUE(first.dashed);
     }
 
     engine::PlayerPrefs::SetString("Mode", "single");

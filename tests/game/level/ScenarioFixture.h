@@ -2,6 +2,7 @@
 
 #include "LevelFixture.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/InputTimeline.h"
 #include "engine/input/ScriptedInputDevice.h"
@@ -47,6 +48,8 @@ protected:
         bool wallJumped = false;
         bool wallHung = false;
         bool flagSank = false; // the finish flag went down on the way in
+        int sounds = 0;        // the level's sound volumes ("Sound", "Sound2", ...)
+        int soundsPlayed = 0;  // of them, those whose clip played
     };
 
     // Plays the scene for frames; afterFrames (optional) looks at the scene
@@ -114,6 +117,16 @@ protected:
         }
         if (flag != nullptr) {
             play.flagSank = flag->GetTransform()->GetPosition().y < flagStart - 1.0f;
+        }
+        for (int n = 1;; ++n) {
+            const std::string name = n == 1 ? "/Sound" : "/Sound" + std::to_string(n);
+            const GameObject* sound = GameObject::Find(name);
+            if (sound == nullptr) {
+                break;
+            }
+            ++play.sounds;
+            const auto* source = sound->GetComponent<engine::AudioSource>();
+            play.soundsPlayed += source != nullptr && source->PlayCount() > 0 ? 1 : 0;
         }
         if (afterFrames) {
             afterFrames(play);
