@@ -111,9 +111,9 @@ def wall_route(parkour, scene, events, frame, kind, args, z, top, tmp):
         sys.exit(f"{where}: no wall run on the way in")
     jumps = []
     if kind == "hang":
-        events += [(at, {"Zoom": True}), (at + 1, {"Zoom": False}),
-                   (at + 62, {"Zoom": True}), (at + 63, {"Zoom": False})]
-        jumps.append(at + 65)
+        # hang about a second, then jump off it toward the far wall
+        events += [(at, {"Zoom": True}), (at + 1, {"Zoom": False})]
+        jumps.append(at + 62)
     else:
         jumps.append(at)
     toward = -side

@@ -193,12 +193,14 @@ bool ac_FPParkour::CanStart_WallHang() {
 }
 
 void ac_FPParkour::OnStart_WallHang() {
-    m_IsWallHanging = true;
-    m_CanWallHang = false;
-    m_WallJumpAble = true;
+    // The wall run's stop clears the wall-jump flag, so it stops first:
+    // a hang taken from a wall run must still allow the jump off.
     if (ac_FPParkourEventHandler* hub = m_Player.Get()) {
         hub->WallRun.Stop();
     }
+    m_IsWallHanging = true;
+    m_CanWallHang = false;
+    m_WallJumpAble = true;
     if (framework::CharacterMotor* motor = m_Controller.Get()) {
         motor->Stop();
     }

@@ -386,6 +386,24 @@ TEST_P(Devices, WallHangHoldsFromAWallRunAndFromAWallTouch) {
     EXPECT_NEAR(w.Position().y, y1, 0.3f);
 }
 
+TEST_P(Devices, WallJumpOffAHangTakenFromAWallRun) {
+    StartWallRun("LaneRightWall", 25.0f);
+    w.Seconds(0.3f);
+    Tap("Zoom");
+    w.Frames(2);
+    ASSERT_TRUE(w.hub->WallHang.Active());
+    w.Seconds(0.5f);
+    Listen();
+    const int wallJumps = Count(w.hub->WallJump);
+    const float x0 = w.Position().x;
+    Tap("Jump");
+    w.Frames(2);
+    EXPECT_EQ(Started(wallJumps), 1) << "a jump from the hang pushes off the wall";
+    EXPECT_FALSE(w.hub->WallHang.Active());
+    w.Seconds(0.4f);
+    EXPECT_LT(w.Position().x, x0 - 1.0f) << "away from the wall on the right";
+}
+
 TEST_P(Devices, LedgeGrabHangClimbAndLetGo) {
     struct Row {
         const char* leave; // "Jump" climbs, "Crouch" lets go
