@@ -25,6 +25,8 @@ def walk(o):
     for c in o.get("children", []):
         walk(c)
 for o in scene["objects"]:
+    # The consent window is answered once per install; not part of this run.
+    o["children"] = [c for c in o.get("children", []) if c.get("name") != "Consent"]
     walk(o)
     for c in o.get("components", []):
         if c["type"] == "MenuLogic":
@@ -39,6 +41,12 @@ a = click(20, 1147, 673) + click(40, 640, 287) + click(60, 860, 253) + [
 b = click(20, 1147, 673) + click(40, 640, 287)
 for f in range(200, 1400, 100):
     b += click(f, 420, 533)
+# The interstitial that a level load may bring: its close button (nothing
+# of the room's HUD lies there).
+# Between the joining presses: one pointer a frame.
+for f in range(250, 1400, 100):
+    a += click(f - 100, 640, 187)
+    b += click(f, 640, 187)
 json.dump(a, open(f"{work}/a.json", "w"))
 json.dump(b, open(f"{work}/b.json", "w"))
 PY
