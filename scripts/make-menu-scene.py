@@ -227,6 +227,9 @@ MAPS = ["Roofs", "Area", "Zone", "Towers", "Office", "Sunset", "Streets", "Chamb
         "Streets_2", "Parking", "Skyscrapper", "Constraction", "Escape"]
 REGIONS = ["ru", "eu", "sa", "us", "usw", "kr", "cae", "asia"]
 ONLINE = "/Menu/Online"
+# A widget that takes no press and draws nothing of its own: presses on a
+# window stop there instead of reaching what lies below.
+BLOCKER = {"type": "Button", "interactable": False, "disabledColor": WHITE}
 
 
 def net_button(name, pos, size, literal, operation, target=None, input_path=None,
@@ -275,7 +278,10 @@ def online_panel():
     create = f"{ONLINE}/Create"
     children = [
         obj("Title", [rect((0.5, 1), pos=(0, -50), size=(1000, 80))] + text("menu_multiplayer", 52)),
-        obj("PlayerName", [rect((0, 1), pos=(200, -50), size=(300, 60))] + text("", 34)),
+        obj("PlayerIcon", [rect((0, 1), pos=(90, -60), size=(80, 80)),
+                           {"type": "Image", "sprite": "avatar", "color": [0.6, 0.85, 1, 1]}]),
+        obj("PlayerName", [rect((0, 1), pos=(300, -60), size=(320, 60))] +
+            text("", 34, align="MiddleLeft")),
         obj("Notice", [rect((0.5, 0), pos=(0, 40), size=(1300, 50))] +
             text("", 30, color=[1, 0.6, 0.4, 1]), active=False),
         dropdown("Region", f"{ONLINE}/Region", (560, 440 - 70), (200, 60), REGIONS,
@@ -307,18 +313,21 @@ def online_panel():
                                   "placedGrey": f"{create}/RoomName/Placeholder",
                                   "mapChooser": f"{create}/Map",
                                   "maxPlayersDrop": f"{create}/MaxPlayers",
-                                  "passwordInput": f"{create}/Password", "maxPlayer": 5},
+                                  "passwordInput": f"{create}/Password",
+                                  "notReady": "/Menu/Missing", "maxPlayer": 5},
                                  {"type": "NetworkControl", "operation": "OnClick_CreateRoom"}],
                 [label("createGame_btn", 36, "Create")]),
         ]),
         button("Close", (0, -380), (300, 70), "menu_close", [(ONLINE, "HidePanel")]),
-        obj("Nickname", [rect(size=(800, 360)), {"type": "Image", "color": [0.1, 0.1, 0.14, 1]}], [
+        obj("Nickname", [rect(size=(800, 360)), {"type": "Image", "color": [0.1, 0.1, 0.14, 1]},
+                         BLOCKER], [
             obj("Title", [rect(pos=(0, 110), size=(700, 70))] + text("", 40, literal="Nickname")),
             input_field("Field", f"{ONLINE}/Nickname/Field", (0, 10), (560, 70)),
             net_button("Ok", (0, -110), (260, 80), "OK", "AcceptPlayerNickname", "/Menu/Network",
                        f"{ONLINE}/Nickname/Field"),
         ], active=False),
-        obj("PasswordWindow", [rect(size=(800, 360)), {"type": "Image", "color": [0.1, 0.1, 0.14, 1]}], [
+        obj("PasswordWindow", [rect(size=(800, 360)), {"type": "Image", "color": [0.1, 0.1, 0.14, 1]},
+                         BLOCKER], [
             obj("Title", [rect(pos=(0, 110), size=(700, 70))] + text("", 40, literal="Password")),
             input_field("Field", f"{ONLINE}/PasswordWindow/Field", (0, 10), (560, 70),
                         password=True),
@@ -328,7 +337,11 @@ def online_panel():
                        f"{ONLINE}/PasswordWindow"),
         ], active=False),
     ]
-    return obj("Online", [rect(size=(1400, 900)), {"type": "Image", "color": [0.08, 0.09, 0.12, 0.97]}],
+    # The whole screen, opaque, and a widget that takes no click: nothing of
+    # the menu below shows through or answers a press.
+    return obj("Online", [rect(**FILL), {"type": "Image", "color": [0.07, 0.08, 0.11, 1]},
+                          BLOCKER,
+                          {"type": "LobbyCanvas", "_roomLayoutGroup": f"{ONLINE}/Rooms"}],
                children, active=False)
 
 
@@ -336,7 +349,9 @@ def network_entry():
     return obj("Network", [
         {"type": "NetworkMenuLogic", "mpMenu": ONLINE,
          "nicknamePanel": f"{ONLINE}/Nickname", "playerName": f"{ONLINE}/PlayerName",
-         "noticeText": f"{ONLINE}/Notice", "nickName": "Player"},
+         "playerIcon": f"{ONLINE}/PlayerIcon", "noticeText": f"{ONLINE}/Notice",
+         "nickName": "Player"},
+        {"type": "MainCanvasManage", "_lobbyCanvas": ONLINE},
         {"type": "LobbyNetwork", "enabled": False, "passwordUI": f"{ONLINE}/PasswordWindow",
          "passwordField": f"{ONLINE}/PasswordWindow/Field"}])
 

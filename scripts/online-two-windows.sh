@@ -25,11 +25,25 @@ def walk(o):
     for c in o.get("children", []):
         walk(c)
 for o in scene["objects"]:
+    # The consent window is answered once per install; not part of this run.
+    o["children"] = [c for c in o.get("children", []) if c.get("name") != "Consent"]
     walk(o)
     for c in o.get("components", []):
         if c["type"] == "MenuLogic":
             c.pop("comicsScreen", None)
-json.dump(scene, open(f"{work}/menu.json", "w"), ensure_ascii=False)
+# Each window types its own nickname.
+for who, nick in (("a", "Ann"), ("b", "Bea")):
+    def name(o):
+        if o.get("name") == "Nickname":
+            for field in o.get("children", []):
+                for c in field.get("components", []):
+                    if c["type"] == "InputField":
+                        c["text"] = nick
+        for c in o.get("children", []):
+            name(c)
+    for o in scene["objects"]:
+        name(o)
+    json.dump(scene, open(f"{work}/menu-{who}.json", "w"), ensure_ascii=False)
 def click(f, x, y):
     return [{"frame": f, "pointer": [x, y, True]}, {"frame": f + 2, "pointer": [x, y, False]}]
 # Pixels of a 1280 x 720 window: the online button, the nickname OK, create,
@@ -39,17 +53,23 @@ a = click(20, 1147, 673) + click(40, 640, 287) + click(60, 860, 253) + [
 b = click(20, 1147, 673) + click(40, 640, 287)
 for f in range(200, 1400, 100):
     b += click(f, 420, 533)
+# The interstitial that a level load may bring: its close button (nothing
+# of the room's HUD lies there).
+# Between the joining presses: one pointer a frame.
+for f in range(250, 1400, 100):
+    a += click(f - 100, 640, 187)
+    b += click(f, 640, 187)
 json.dump(a, open(f"{work}/a.json", "w"))
 json.dump(b, open(f"{work}/b.json", "w"))
 PY
 run() {
-  xvfb-run -a -s "-screen 0 1280x720x24" build/src/app/parkour --scene "$work/menu.json" \
-    --server "127.0.0.1:$port" "$@"
+  xvfb-run -a -s "-screen 0 1280x720x24" build/src/app/parkour --scene "$work/menu-$1.json" \
+    --server "127.0.0.1:$port" --data-dir "$work/$1" --input "$work/$1.json" "${@:2}"
 }
-run --data-dir "$work/a" --input "$work/a.json" --frames 6000 >"$work/a.log" 2>&1 &
+run a --frames 6000 >"$work/a.log" 2>&1 &
 first=$!
 sleep 10
-run --data-dir "$work/b" --input "$work/b.json" --frames 1500 --screenshot "$out" >"$work/b.log" 2>&1
+run b --frames 1500 --screenshot "$out" >"$work/b.log" 2>&1
 kill "$first" 2>/dev/null || true
 grep -q "is in" "$work/b.log" || { echo "B never entered the room"; cat "$work/b.log"; exit 1; }
 echo "wrote $out"

@@ -1,11 +1,10 @@
 #include "game/level/LevelControl.h"
 
-#include "engine/core/Log.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/HandleCodec.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Toggle.h"
+#include "game/core/WidgetBinding.h"
 #include "game/level/Checkpoints.h"
 #include "game/level/Collectibles.h"
 #include "game/level/ComicsManager.h"
@@ -20,20 +19,8 @@ namespace game {
 
 namespace {
 
-struct Operation {
-    std::string_view name;
-    bool (*run)(engine::GameObject& target, engine::GameObject& control);
-};
-
-template <typename T, void (T::*Method)()>
-bool Call(engine::GameObject& target, engine::GameObject&) {
-    T* component = target.GetComponent<T>();
-    if (component == nullptr) {
-        return false;
-    }
-    (component->*Method)();
-    return true;
-}
+using Operation =
+    WidgetOperation<bool (*)(engine::GameObject& target, engine::GameObject& control)>;
 
 // Operations that read the widget that fired them.
 template <typename Widget, void (PauseMenu::*Method)(const Widget&)>
@@ -48,44 +35,35 @@ bool CallWithWidget(engine::GameObject& target, engine::GameObject& control) {
 }
 
 constexpr Operation kOperations[] = {
-    {"ToggleMenu", &Call<PauseMenu, &PauseMenu::ToggleMenu>},
-    {"NextLevel", &Call<PauseMenu, &PauseMenu::NextLevel>},
-    {"BestTimeLevel", &Call<PauseMenu, &PauseMenu::BestTimeLevel>},
-    {"RestartLevel", &Call<PauseMenu, &PauseMenu::RestartLevel>},
-    {"DieRestart", &Call<PauseMenu, &PauseMenu::DieRestart>},
-    {"BackToMenu", &Call<PauseMenu, &PauseMenu::BackToMenu>},
-    {"OpenSettinga", &Call<PauseMenu, &PauseMenu::OpenSettinga>},
-    {"OpenCustomPanel", &Call<PauseMenu, &PauseMenu::OpenCustomPanel>},
-    {"OpenControls", &Call<PauseMenu, &PauseMenu::OpenControls>},
-    {"ToggleThirdPerson", &Call<PauseMenu, &PauseMenu::ToggleThirdPerson>},
+    {"ToggleMenu", &CallOn<PauseMenu, &PauseMenu::ToggleMenu>},
+    {"NextLevel", &CallOn<PauseMenu, &PauseMenu::NextLevel>},
+    {"BestTimeLevel", &CallOn<PauseMenu, &PauseMenu::BestTimeLevel>},
+    {"RestartLevel", &CallOn<PauseMenu, &PauseMenu::RestartLevel>},
+    {"DieRestart", &CallOn<PauseMenu, &PauseMenu::DieRestart>},
+    {"BackToMenu", &CallOn<PauseMenu, &PauseMenu::BackToMenu>},
+    {"OpenSettinga", &CallOn<PauseMenu, &PauseMenu::OpenSettinga>},
+    {"OpenCustomPanel", &CallOn<PauseMenu, &PauseMenu::OpenCustomPanel>},
+    {"OpenControls", &CallOn<PauseMenu, &PauseMenu::OpenControls>},
+    {"ToggleThirdPerson", &CallOn<PauseMenu, &PauseMenu::ToggleThirdPerson>},
     {"ChangeControllerType",
      &CallWithWidget<engine::ui::Dropdown, &PauseMenu::ChangeControllerType>},
     {"AutoPitchToggle", &CallWithWidget<engine::ui::Toggle, &PauseMenu::AutoPitchToggle>},
     {"HelpTipsToggle", &CallWithWidget<engine::ui::Toggle, &PauseMenu::HelpTipsToggle>},
     {"FrameTimesToggle", &CallWithWidget<engine::ui::Toggle, &PauseMenu::FrameTimesToggle>},
-    {"PressShowReward", &Call<UIController, &UIController::PressShowReward>},
-    {"ShowRewardExtraStar", &Call<UIController, &UIController::ShowRewardExtraStar>},
-    {"TurnOnOffCrosshair", &Call<UIController, &UIController::TurnOnOffCrosshair>},
-    {"ChangeGamepadSettings", &Call<UIController, &UIController::ChangeGamepadSettings>},
-    {"ResetSettings", &Call<UIController, &UIController::ResetSettings>},
-    {"NextPage", &Call<ComicsManager, &ComicsManager::NextPage>},
-    {"SkipComics", &Call<ComicsManager, &ComicsManager::SkipComics>},
-    {"Open", &Call<Timer, &Timer::Open>},
-    {"GetAcvhiev", &Call<GameManager, &GameManager::GetAcvhiev>},
-    {"SendResultToLeaderBoard", &Call<GameManager, &GameManager::SendResultToLeaderBoard>},
-    {"DeactivateVFX", &Call<CheckpointManager, &CheckpointManager::DeactivateVFX>},
-    {"AddScore", &Call<CollectManager, &CollectManager::AddScore>},
-    {"OpenClosePlatform", &Call<MovePlatform, &MovePlatform::OpenClosePlatform>},
+    {"PressShowReward", &CallOn<UIController, &UIController::PressShowReward>},
+    {"ShowRewardExtraStar", &CallOn<UIController, &UIController::ShowRewardExtraStar>},
+    {"TurnOnOffCrosshair", &CallOn<UIController, &UIController::TurnOnOffCrosshair>},
+    {"ChangeGamepadSettings", &CallOn<UIController, &UIController::ChangeGamepadSettings>},
+    {"ResetSettings", &CallOn<UIController, &UIController::ResetSettings>},
+    {"NextPage", &CallOn<ComicsManager, &ComicsManager::NextPage>},
+    {"SkipComics", &CallOn<ComicsManager, &ComicsManager::SkipComics>},
+    {"Open", &CallOn<Timer, &Timer::Open>},
+    {"GetAcvhiev", &CallOn<GameManager, &GameManager::GetAcvhiev>},
+    {"SendResultToLeaderBoard", &CallOn<GameManager, &GameManager::SendResultToLeaderBoard>},
+    {"DeactivateVFX", &CallOn<CheckpointManager, &CheckpointManager::DeactivateVFX>},
+    {"AddScore", &CallOn<CollectManager, &CollectManager::AddScore>},
+    {"OpenClosePlatform", &CallOn<MovePlatform, &MovePlatform::OpenClosePlatform>},
 };
-
-const Operation* FindOperation(std::string_view name) {
-    for (const Operation& op : kOperations) {
-        if (op.name == name) {
-            return &op;
-        }
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -94,28 +72,18 @@ void LevelControl::Reflect(engine::reflect::TypeBuilder<LevelControl>& type) {
 }
 
 bool LevelControl::IsKnownOperation(std::string_view name) {
-    return FindOperation(name) != nullptr;
+    return FindWidgetOperation(kOperations, name) != nullptr;
 }
 
 bool LevelControl::Invoke() {
-    const Operation* op = FindOperation(operation);
+    const Operation* op = FindWidgetOperation(kOperations, operation);
     engine::GameObject* on = target.Get() != nullptr ? target.Get() : GetGameObject();
     return op != nullptr && op->run(*on, *GetGameObject());
 }
 
 void LevelControl::Awake() {
-    if (!IsKnownOperation(operation)) {
-        engine::Debug::LogFormat("{}: unknown level operation '{}'", GetGameObject()->GetPath(),
-                                 operation);
-        return;
-    }
-    if (auto* button = GetComponent<engine::ui::Button>()) {
-        m_Connection = button->AddClickHandler([this] { Invoke(); });
-    } else if (auto* toggle = GetComponent<engine::ui::Toggle>()) {
-        m_Connection = toggle->AddChangeHandler([this](bool) { Invoke(); });
-    } else if (auto* dropdown = GetComponent<engine::ui::Dropdown>()) {
-        m_Connection = dropdown->AddChangeHandler([this](int) { Invoke(); });
-    }
+    m_Connection = BindWidget(*GetGameObject(), IsKnownOperation(operation), "level", operation,
+                              [this] { Invoke(); });
 }
 
 } // namespace game

@@ -1,9 +1,8 @@
 #include "game/menu/MenuControl.h"
 
-#include "engine/core/Log.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/HandleCodec.h"
-#include "engine/ui/Button.h"
+#include "game/core/WidgetBinding.h"
 #include "game/menu/LoadingScreen.h"
 #include "game/menu/Localize.h"
 #include "game/menu/MenuLogic.h"
@@ -15,19 +14,7 @@
 namespace game {
 namespace {
 
-struct Operation {
-    std::string_view name;
-    bool (*run)(engine::GameObject& target);
-};
-
-template <typename T, void (T::*Method)()> bool Call(engine::GameObject& target) {
-    T* component = target.GetComponent<T>();
-    if (component == nullptr) {
-        return false;
-    }
-    (component->*Method)();
-    return true;
-}
+using Operation = WidgetOperation<bool (*)(engine::GameObject& target)>;
 
 bool ShowPanel(engine::GameObject& target) {
     SetShown(&target, true);
@@ -50,41 +37,32 @@ bool HidePanel(engine::GameObject& target) {
 }
 
 constexpr Operation kOperations[] = {
-    {"MoveLeft", &Call<MenuLogic, &MenuLogic::MoveLeft>},
-    {"MoveRight", &Call<MenuLogic, &MenuLogic::MoveRight>},
-    {"LoadScene", &Call<MenuLogic, &MenuLogic::LoadScene>},
-    {"ChangeGameMode", &Call<MenuLogic, &MenuLogic::ChangeGameMode>},
-    {"HideBtn", &Call<MenuLogic, &MenuLogic::HideBtn>},
-    {"ShowReward", &Call<MenuLogic, &MenuLogic::ShowReward>},
-    {"OpenMpReward", &Call<MenuLogic, &MenuLogic::OpenMpReward>},
-    {"SignInOut", &Call<OptionsLogic, &OptionsLogic::SignInOut>},
-    {"MoveSkinRight", &Call<SkinShopManager, &SkinShopManager::MoveRight>},
-    {"MoveSkinLeft", &Call<SkinShopManager, &SkinShopManager::MoveLeft>},
-    {"ChoicePlayer", &Call<SkinShopManager, &SkinShopManager::ChoicePlayer>},
-    {"ShowRewardSkin", &Call<SkinShopManager, &SkinShopManager::ShowRewardSkin>},
-    {"OpenClosePanel", &Call<SkinShopManager, &SkinShopManager::OpenClosePanel>},
+    {"MoveLeft", &CallOn<MenuLogic, &MenuLogic::MoveLeft>},
+    {"MoveRight", &CallOn<MenuLogic, &MenuLogic::MoveRight>},
+    {"LoadScene", &CallOn<MenuLogic, &MenuLogic::LoadScene>},
+    {"ChangeGameMode", &CallOn<MenuLogic, &MenuLogic::ChangeGameMode>},
+    {"HideBtn", &CallOn<MenuLogic, &MenuLogic::HideBtn>},
+    {"ShowReward", &CallOn<MenuLogic, &MenuLogic::ShowReward>},
+    {"OpenMpReward", &CallOn<MenuLogic, &MenuLogic::OpenMpReward>},
+    {"SignInOut", &CallOn<OptionsLogic, &OptionsLogic::SignInOut>},
+    {"MoveSkinRight", &CallOn<SkinShopManager, &SkinShopManager::MoveRight>},
+    {"MoveSkinLeft", &CallOn<SkinShopManager, &SkinShopManager::MoveLeft>},
+    {"ChoicePlayer", &CallOn<SkinShopManager, &SkinShopManager::ChoicePlayer>},
+    {"ShowRewardSkin", &CallOn<SkinShopManager, &SkinShopManager::ShowRewardSkin>},
+    {"OpenClosePanel", &CallOn<SkinShopManager, &SkinShopManager::OpenClosePanel>},
     {"OpenShopFromMenu", &OpenShopFromMenu},
-    {"PressStar", &Call<ButtonStar, &ButtonStar::Press>},
-    {"PressFeedback", &Call<reviewSistem, &reviewSistem::PressFeedback>},
-    {"AcceptPolicy", &Call<AcceptGDPR, &AcceptGDPR::AcceptPolicy>},
-    {"OpenPolicy", &Call<AcceptGDPR, &AcceptGDPR::OpenPolicy>},
-    {"OpenGpLeaderboard", &Call<MenuLogic, &MenuLogic::OpenGpLeaderboard>},
-    {"OpenAllLevels", &Call<MenuLogic, &MenuLogic::OpenAllLevels>},
-    {"StartTutorial", &Call<Localize, &Localize::StartTutorial>},
-    {"OpenFromSettings", &Call<Localize, &Localize::OpenFromSettings>},
-    {"HideMissing", &Call<LoadingScreen, &LoadingScreen::HideMissing>},
+    {"PressStar", &CallOn<ButtonStar, &ButtonStar::Press>},
+    {"PressFeedback", &CallOn<reviewSistem, &reviewSistem::PressFeedback>},
+    {"AcceptPolicy", &CallOn<AcceptGDPR, &AcceptGDPR::AcceptPolicy>},
+    {"OpenPolicy", &CallOn<AcceptGDPR, &AcceptGDPR::OpenPolicy>},
+    {"OpenGpLeaderboard", &CallOn<MenuLogic, &MenuLogic::OpenGpLeaderboard>},
+    {"OpenAllLevels", &CallOn<MenuLogic, &MenuLogic::OpenAllLevels>},
+    {"StartTutorial", &CallOn<Localize, &Localize::StartTutorial>},
+    {"OpenFromSettings", &CallOn<Localize, &Localize::OpenFromSettings>},
+    {"HideMissing", &CallOn<LoadingScreen, &LoadingScreen::HideMissing>},
     {"ShowPanel", &ShowPanel},
     {"HidePanel", &HidePanel},
 };
-
-const Operation* FindOperation(std::string_view name) {
-    for (const Operation& op : kOperations) {
-        if (op.name == name) {
-            return &op;
-        }
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -93,24 +71,18 @@ void MenuControl::Reflect(engine::reflect::TypeBuilder<MenuControl>& type) {
 }
 
 bool MenuControl::IsKnownOperation(std::string_view name) {
-    return FindOperation(name) != nullptr;
+    return FindWidgetOperation(kOperations, name) != nullptr;
 }
 
 bool MenuControl::Invoke() {
-    const Operation* op = FindOperation(operation);
+    const Operation* op = FindWidgetOperation(kOperations, operation);
     engine::GameObject* on = target.Get() != nullptr ? target.Get() : GetGameObject();
     return op != nullptr && op->run(*on);
 }
 
 void MenuControl::Awake() {
-    if (!IsKnownOperation(operation)) {
-        engine::Debug::LogFormat("{}: unknown menu operation '{}'", GetGameObject()->GetPath(),
-                                 operation);
-        return;
-    }
-    if (auto* button = GetComponent<engine::ui::Button>()) {
-        m_Connection = button->AddClickHandler([this] { Invoke(); });
-    }
+    m_Connection = BindWidget(*GetGameObject(), IsKnownOperation(operation), "menu", operation,
+                              [this] { Invoke(); });
 }
 
 } // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/scene/HandleCodec.h"
 #include "game/multiplayer/Chat.h"
 #include "game/multiplayer/NetworkPlayer.h"
 #include "game/multiplayer/NetworkSession.h"
@@ -9,7 +10,9 @@
 
 namespace game::online {
 
-void ChatHandler::Reflect(engine::reflect::TypeBuilder<ChatHandler>& /*type*/) {}
+void ChatHandler::Reflect(engine::reflect::TypeBuilder<ChatHandler>& type) {
+    type.Field("chat", &ChatHandler::chat).Field("notify", &ChatHandler::notify);
+}
 
 void ChatHandler::Bind(NetworkPlayer* player) {
     m_Player = player;
@@ -62,11 +65,13 @@ void ChatHandler::SubmitToBox(std::string_view text) {
         return;
     }
     engine::Debug::LogFormat("chat: {}", text);
-    if (ChatInput* input = ChatInput::Instance.Get()) {
+    ChatInput* input = chat.Get() != nullptr ? chat.Get() : ChatInput::Instance.Get();
+    if (input != nullptr) {
         input->AddLine(text);
     }
-    if (ChatNotify* notify = ChatNotify::Instance.Get()) {
-        notify->ChangeColorSend();
+    ChatNotify* button = notify.Get() != nullptr ? notify.Get() : ChatNotify::Instance.Get();
+    if (button != nullptr) {
+        button->ChangeColorSend();
     }
 }
 

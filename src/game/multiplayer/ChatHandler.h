@@ -9,6 +9,8 @@
 
 namespace game::online {
 
+class ChatInput;
+class ChatNotify;
 class NetworkPlayer;
 
 // On every networked player: sends the local player's lines and hands the
@@ -18,6 +20,12 @@ class ChatHandler final : public engine::Component {
     PARKOUR_COMPONENT(ChatHandler, engine::Component)
 
 public:
+    // The local HUD's chat log and chat button (in the player template).
+    // They are reached even while the chat box was never opened; unset,
+    // the current HUD's are used.
+    engine::Handle<ChatInput> chat;
+    engine::Handle<ChatNotify> notify;
+
     static void Reflect(engine::reflect::TypeBuilder<ChatHandler>& type);
 
     void Bind(NetworkPlayer* player);

@@ -23,6 +23,7 @@ void CreateRoom::Reflect(engine::reflect::TypeBuilder<CreateRoom>& type) {
         .Field("mapChooser", &CreateRoom::mapChooser)
         .Field("maxPlayersDrop", &CreateRoom::maxPlayersDrop)
         .Field("passwordInput", &CreateRoom::passwordInput)
+        .Field("notReady", &CreateRoom::notReady)
         .Field("SceneNameGame", &CreateRoom::SceneNameGame)
         .Field("maxPlayer", &CreateRoom::maxPlayer);
 }
@@ -87,6 +88,14 @@ void CreateRoom::OnClick_CreateRoom() {
     if (const ChangeSprite* chooser = mapChooser.Get();
         chooser != nullptr && !chooser->SceneNameGame.empty()) {
         SceneNameGame = chooser->SceneNameGame;
+    }
+    if (!NetworkSession::LevelMade(SceneNameGame)) {
+        // A room nobody could play in: say so and make none.
+        engine::Debug::LogFormat("multiplayer: map {} is not made yet", SceneNameGame);
+        if (engine::GameObject* window = notReady.Get()) {
+            window->SetActive(true);
+        }
+        return;
     }
     SetButton(false, "loadingtext");
     netservice::NetworkClient* client = NetworkSession::Existing();

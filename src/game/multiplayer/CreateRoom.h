@@ -2,6 +2,7 @@
 
 #include "engine/core/Signal.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Handle.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/InputField.h"
@@ -30,6 +31,8 @@ public:
     // Wired when set: the maximum-players dropdown and the password input.
     engine::Handle<engine::ui::Dropdown> maxPlayersDrop;
     engine::Handle<engine::ui::InputField> passwordInput;
+    // Shown instead of creating when the chosen map is not made yet.
+    engine::Handle<engine::GameObject> notReady;
     std::string SceneNameGame = "level1";
     std::string password;
     bool locked = false;

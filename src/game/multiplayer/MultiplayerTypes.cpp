@@ -5,6 +5,7 @@
 #include "game/multiplayer/Chat.h"
 #include "game/multiplayer/ChatHandler.h"
 #include "game/multiplayer/CreateRoom.h"
+#include "game/multiplayer/LobbyCanvas.h"
 #include "game/multiplayer/LobbyNetwork.h"
 #include "game/multiplayer/MenuNetwork.h"
 #include "game/multiplayer/NetworkControl.h"
@@ -12,6 +13,7 @@
 #include "game/multiplayer/NetworkMenuLogic.h"
 #include "game/multiplayer/NetworkPlayer.h"
 #include "game/multiplayer/NetworkUIHandler.h"
+#include "game/multiplayer/PlayerListing.h"
 #include "game/multiplayer/RoomLayoutGroup.h"
 #include "game/multiplayer/RoomListing.h"
 
@@ -26,6 +28,8 @@ void RegisterMultiplayerTypes() {
     engine::RegisterComponent<CreateRoom>();
     engine::RegisterComponent<RoomLayoutGroup>();
     engine::RegisterComponent<RoomListing>();
+    engine::RegisterComponent<LobbyCanvas>();
+    engine::RegisterComponent<PlayerListing>();
     engine::RegisterComponent<NetworkControl>();
     engine::RegisterComponent<NetworkGameManager>();
     engine::RegisterComponent<NetworkPlayer>();

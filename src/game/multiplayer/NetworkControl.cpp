@@ -1,9 +1,8 @@
 #include "game/multiplayer/NetworkControl.h"
 
-#include "engine/core/Log.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/HandleCodec.h"
-#include "engine/ui/Button.h"
+#include "game/core/WidgetBinding.h"
 #include "game/multiplayer/Chat.h"
 #include "game/multiplayer/CreateRoom.h"
 #include "game/multiplayer/LobbyNetwork.h"
@@ -18,10 +17,8 @@
 namespace game::online {
 namespace {
 
-struct Operation {
-    std::string_view name;
-    std::function<bool(engine::GameObject&, engine::ui::InputField*)> run;
-};
+using Operation =
+    WidgetOperation<std::function<bool(engine::GameObject&, engine::ui::InputField*)>>;
 
 template <typename T, typename F> auto On(F call) {
     return [call](engine::GameObject& object, engine::ui::InputField* input) {
@@ -68,33 +65,18 @@ void NetworkControl::Reflect(engine::reflect::TypeBuilder<NetworkControl>& type)
 }
 
 bool NetworkControl::IsKnownOperation(std::string_view name) {
-    for (const Operation& op : Operations()) {
-        if (op.name == name) {
-            return true;
-        }
-    }
-    return false;
+    return FindWidgetOperation(Operations(), name) != nullptr;
 }
 
 bool NetworkControl::Invoke() {
     engine::GameObject* object = target.Get() != nullptr ? target.Get() : GetGameObject();
-    for (const Operation& op : Operations()) {
-        if (op.name == operation) {
-            return op.run(*object, input.Get());
-        }
-    }
-    return false;
+    const Operation* op = FindWidgetOperation(Operations(), operation);
+    return op != nullptr && op->run(*object, input.Get());
 }
 
 void NetworkControl::Awake() {
-    if (!IsKnownOperation(operation)) {
-        engine::Debug::LogFormat("NetworkControl on {}: unknown operation \"{}\"", GetName(),
-                                 operation);
-        return;
-    }
-    if (auto* button = GetComponent<engine::ui::Button>()) {
-        m_Connection = button->AddClickHandler([this] { Invoke(); });
-    }
+    m_Connection = BindWidget(*GetGameObject(), IsKnownOperation(operation), "online", operation,
+                              [this] { Invoke(); });
 }
 
 } // namespace game::online

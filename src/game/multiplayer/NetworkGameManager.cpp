@@ -149,6 +149,7 @@ void NetworkGameManager::OnPlayerEnteredRoom(const netservice::NetPlayer& who) {
     engine::Debug::LogFormat("multiplayer: {} joined", who.nickName);
     if (NetworkUIHandler* hud = NetworkUIHandler::Instance.Get()) {
         hud->showNickName(who.nickName, true);
+        hud->RefreshPlayers();
     }
 }
 
@@ -156,6 +157,7 @@ void NetworkGameManager::OnPlayerLeftRoom(const netservice::NetPlayer& who) {
     engine::Debug::LogFormat("multiplayer: {} left", who.nickName);
     if (NetworkUIHandler* hud = NetworkUIHandler::Instance.Get()) {
         hud->showNickName(who.nickName, false);
+        hud->RefreshPlayers();
     }
 }
 

@@ -14,8 +14,6 @@
 namespace game::online {
 namespace {
 
-int g_Interstitials = 0;
-
 void ApplyNick(const std::string& nick) {
     if (netservice::NetworkClient* client = NetworkSession::Client()) {
         client->SetNickName(std::string(CutUtf8(nick, kMaxNickname)));
@@ -33,10 +31,6 @@ void NetworkMenuLogic::Reflect(engine::reflect::TypeBuilder<NetworkMenuLogic>& t
         .Field("playerIcon", &NetworkMenuLogic::playerIcon)
         .Field("noticeText", &NetworkMenuLogic::noticeText)
         .Field("nickName", &NetworkMenuLogic::nickName);
-}
-
-int NetworkMenuLogic::InterstitialRequests() {
-    return g_Interstitials;
 }
 
 void NetworkMenuLogic::Start() {
@@ -77,9 +71,10 @@ void NetworkMenuLogic::OpenMultiplayer() {
     if (!engine::PlayerPrefs::HasKey("Skin")) {
         engine::PlayerPrefs::SetInt("Skin", 0);
     }
-    if (AdManager::instance.Get() != nullptr && engine::PlayerPrefs::HasKey("firstStartMP")) {
-        ++g_Interstitials;
-        engine::Debug::Log("multiplayer interstitial asked for");
+    // The hooks show at most one multiplayer interstitial per run.
+    if (AdManager* ads = AdManager::instance.Get();
+        ads != nullptr && engine::PlayerPrefs::HasKey("firstStartMP")) {
+        ads->showMultiplayer();
     }
     if (!engine::PlayerPrefs::HasKey("firstStartMP")) {
         engine::PlayerPrefs::SetInt("firstStartMP", 1);

@@ -35,10 +35,6 @@ public:
     void AcceptPlayerNickname(std::string_view text);
     void OpenAchiv();
 
-    // Multiplayer interstitials asked for in this run (the advertising
-    // hooks have no multiplayer entry yet; the request is counted and logged).
-    static int InterstitialRequests();
-
 private:
     void Start() override;
 };

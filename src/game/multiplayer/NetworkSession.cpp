@@ -1,8 +1,11 @@
 #include "game/multiplayer/NetworkSession.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
+#include "game/level/LevelScenes.h"
 #include "netservice/EnetClientTransport.h"
 #include "netservice/RoomServiceResolver.h"
 
@@ -30,7 +33,19 @@ State& S() {
 void LoadRoomScene(const netservice::SceneRef& scene) {
     bool requested = false;
     if (const auto* name = std::get_if<std::string>(&scene)) {
-        requested = engine::SceneManager::LoadBuildScene(*name);
+        if (engine::SceneManager::BuildIndexOf(*name) >= 0 && !LevelMade(*name)) {
+            // Another device's content: staying would leave this player in
+            // the room without its level. Out of the room, and say why.
+            engine::Debug::LogFormat("room level {} is not made on this device", *name);
+            if (S().client && S().client->InRoom()) {
+                if (engine::SceneManager::GetActiveScene().GetBuildIndex() != kMenuScene) {
+                    S().notice = "This room's level is not on this device.";
+                }
+                S().client->LeaveRoom();
+            }
+        } else {
+            requested = engine::SceneManager::LoadBuildScene(*name);
+        }
     } else {
         const int index = std::get<int>(scene);
         requested = index >= 0 && index < engine::SceneManager::SceneCountInBuild();
@@ -48,6 +63,10 @@ void LoadRoomScene(const netservice::SceneRef& scene) {
 }
 
 } // namespace
+
+bool LevelMade(std::string_view scene) {
+    return SceneInBuild(engine::SceneManager::BuildIndexOf(scene));
+}
 
 netservice::NetworkClient* Existing() {
     return S().client.get();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace game::online {
 
@@ -29,6 +30,10 @@ void Service();
 // The clock Service() hands the client (tests run a simulated server);
 // empty goes back to the client's own clock.
 void UseClock(std::function<double()> clock);
+
+// True when scene is in the build list and made on this device: a room
+// must never move to a level a player cannot load.
+bool LevelMade(std::string_view scene);
 
 // A message for the menu after the room service was lost; taken once.
 void SetNotice(std::string notice);

@@ -3,10 +3,13 @@
 #include "engine/core/Log.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/HandleCodec.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/ui/UiRect.h"
 #include "game/level/UIController.h"
 #include "game/multiplayer/NetworkGameManager.h"
 #include "game/multiplayer/NetworkSession.h"
 #include "game/multiplayer/OnlineRules.h"
+#include "game/multiplayer/PlayerListing.h"
 
 namespace game::online {
 
@@ -29,7 +32,9 @@ void NetworkUIHandler::Reflect(engine::reflect::TypeBuilder<NetworkUIHandler>& t
         .Field("ChangeMap", &NetworkUIHandler::ChangeMap)
         .Field("nicknameText", &NetworkUIHandler::nicknameText)
         .Field("popupList", &NetworkUIHandler::popupList)
-        .Field("loadlevel", &NetworkUIHandler::loadlevel);
+        .Field("loadlevel", &NetworkUIHandler::loadlevel)
+        .Field("playerList", &NetworkUIHandler::playerList)
+        .Field("rowHeight", &NetworkUIHandler::rowHeight);
 }
 
 void NetworkUIHandler::Start() {
@@ -40,6 +45,50 @@ void NetworkUIHandler::Start() {
     netservice::NetworkClient* client = NetworkSession::Existing();
     if (engine::GameObject* control = ChangeMap.Get()) {
         control->SetActive(client != nullptr && client->IsMasterClient());
+    }
+    RefreshPlayers();
+}
+
+PlayerListing* NetworkUIHandler::PlayerEntry(size_t i) const {
+    return i < m_Players.size() ? m_Players[i].Get() : nullptr;
+}
+
+void NetworkUIHandler::RefreshPlayers() {
+    engine::GameObject* templ = playerList.Get();
+    const netservice::NetworkClient* client = NetworkSession::Existing();
+    if (templ == nullptr) {
+        return;
+    }
+    const size_t wanted = client != nullptr && client->InRoom() ? client->Players().size() : 0;
+    while (m_Players.size() > wanted) {
+        if (PlayerListing* entry = m_Players.back().Get()) {
+            engine::Object::Destroy(entry->GetGameObject());
+        }
+        m_Players.pop_back();
+    }
+    engine::Transform* parent = templ->GetTransform()->GetParent();
+    while (m_Players.size() < wanted) {
+        engine::GameObject* made = engine::Instantiate(*templ, parent);
+        PlayerListing* entry = made != nullptr ? made->GetComponent<PlayerListing>() : nullptr;
+        if (entry == nullptr) {
+            return;
+        }
+        made->SetActive(true);
+        m_Players.emplace_back(entry);
+    }
+    const auto* origin = templ->GetComponent<engine::ui::UiRect>();
+    for (size_t i = 0; i < wanted; ++i) {
+        PlayerListing* entry = m_Players[i].Get();
+        if (entry == nullptr) {
+            continue;
+        }
+        entry->ApplyRoomPlayer(client->Players()[i]);
+        auto* place = entry->GetComponent<engine::ui::UiRect>();
+        if (origin != nullptr && place != nullptr) {
+            engine::Vector2 at = origin->GetLayout().anchoredPosition;
+            at.y -= rowHeight * static_cast<float>(i);
+            place->SetAnchoredPosition(at);
+        }
     }
 }
 
@@ -58,15 +107,24 @@ void NetworkUIHandler::LeaveRoom() {
 }
 
 void NetworkUIHandler::LoadNextLevel() {
-    if (engine::GameObject* screen = LoadScreen.Get()) {
-        screen->SetActive(true);
-    }
     if (const engine::ui::PopupList* list = popupList.Get()) {
         const std::string_view scene = SceneOfCaption(list->GetValue());
         if (!scene.empty()) {
             loadlevel.assign(scene);
         }
         engine::Debug::LogFormat("multiplayer: level change to {}", list->GetValue());
+    }
+    if (!NetworkSession::LevelMade(loadlevel)) {
+        // Nobody could load it: the room stays where it is.
+        engine::Debug::LogFormat("multiplayer: level {} is not made yet", loadlevel);
+        if (engine::ui::Text* text = nicknameText.Get()) {
+            text->SetText(kLevelNotReady);
+        }
+        StartSequence(Notice());
+        return;
+    }
+    if (engine::GameObject* screen = LoadScreen.Get()) {
+        screen->SetActive(true);
     }
     if (NetworkGameManager* manager = NetworkGameManager::Instance.Get()) {
         manager->LoadLevelForAll(loadlevel);
@@ -75,7 +133,8 @@ void NetworkUIHandler::LoadNextLevel() {
 
 void NetworkUIHandler::showNickName(const std::string& nick, bool connected) {
     if (engine::ui::Text* text = nicknameText.Get()) {
-        text->SetText(NoticeText(nick, connected));
+        // A peer's name, shown as a name whatever its game sent.
+        text->SetText(NoticeText(SanitizeChatLine(CutUtf8(nick, kMaxNickname)), connected));
     }
     StartSequence(Notice());
 }

@@ -8,8 +8,11 @@
 #include "engine/ui/Text.h"
 
 #include <string>
+#include <vector>
 
 namespace game::online {
+
+class PlayerListing;
 
 // The local player's in-room HUD: join and leave notices, the in-room
 // menu, leaving, and the master's level change for everyone.
@@ -25,8 +28,13 @@ public:
     engine::Handle<engine::ui::Text> nicknameText;
     engine::Handle<engine::ui::PopupList> popupList;
     std::string loadlevel = "level1";
+    // The in-room menu's player list: an inactive entry carrying a
+    // PlayerListing, copied once per player of the room, one row apart.
+    engine::Handle<engine::GameObject> playerList;
+    float rowHeight = 56.0f;
 
     static constexpr float kNoticeSeconds = 3.0f;
+    static constexpr const char* kLevelNotReady = "This level is not ready yet.";
 
     static void Reflect(engine::reflect::TypeBuilder<NetworkUIHandler>& type);
 
@@ -34,10 +42,17 @@ public:
     void LeaveRoom();
     void LoadNextLevel();
     void showNickName(const std::string& nick, bool connected);
+    // One entry per player of the room, in join order; run when it starts
+    // and whenever a player comes or goes.
+    void RefreshPlayers();
+    size_t PlayerEntryCount() const { return m_Players.size(); }
+    PlayerListing* PlayerEntry(size_t i) const;
 
 private:
     void Start() override;
     engine::Sequence Notice();
+
+    std::vector<engine::Handle<PlayerListing>> m_Players;
 };
 
 } // namespace game::online

@@ -3,6 +3,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/HandleCodec.h"
 #include "engine/ui/Button.h"
+#include "game/multiplayer/LobbyCanvas.h"
 #include "game/multiplayer/LobbyNetwork.h"
 #include "game/multiplayer/NetworkSession.h"
 
@@ -23,6 +24,26 @@ void RoomListing::Awake() {
     }
 }
 
+void RoomListing::Start() {
+    LobbyCanvas* canvas = FindLobbyCanvas();
+    auto* button = GetComponent<engine::ui::Button>();
+    if (canvas == nullptr || button == nullptr) {
+        return;
+    }
+    engine::Handle<LobbyCanvas> panel(canvas);
+    m_LobbyHook = button->AddClickHandler([this, panel] {
+        if (LobbyCanvas* lobby = panel.Get()) {
+            const engine::ui::Text* label = _roomName.Get();
+            lobby->OnClickJoinRoom(label != nullptr ? label->GetText() : RoomName);
+        }
+    });
+}
+
+void RoomListing::OnDestroy() {
+    m_LobbyHook = {};
+    m_Connection = {};
+}
+
 void RoomListing::SetRoomNameText(std::string_view text, std::string_view mapName, int curPlayer,
                                   int maxPlayers) {
     RoomName.assign(text);
@@ -40,7 +61,8 @@ void RoomListing::SetRoomNameText(std::string_view text, std::string_view mapNam
     Updated = true;
 }
 
-void RoomListing::SetRoomPasswored(std::string_view /*pass*/) {
+void RoomListing::SetRoomPasswored(std::string_view pass) {
+    passwordRoom.assign(pass);
     if (engine::ui::Image* icon = locked.Get()) {
         icon->GetGameObject()->SetActive(true);
     }

@@ -27,6 +27,8 @@ public:
     int PlayerCount = 0;
     bool Updated = false;
     bool b_locked = false;
+    // The lobby's lock marker of a protected room (never its password).
+    std::string passwordRoom;
 
     static void Reflect(engine::reflect::TypeBuilder<RoomListing>& type);
 
@@ -41,7 +43,10 @@ public:
 
 private:
     void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
     engine::ScopedConnection m_Connection;
+    engine::ScopedConnection m_LobbyHook;
 };
 
 } // namespace game::online

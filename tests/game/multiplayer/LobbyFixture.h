@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +37,7 @@ protected:
     LobbyFixture() {
         app::RegisterAllTypes();
         engine::PlayerPrefs::Use(store.get());
+        engine::SceneManager::LoadBuildList();
         auto transport = server.MakeClient();
         link = transport.get();
         game::online::NetworkSession::Install(
@@ -54,6 +57,14 @@ protected:
         GameObject* object = GameObject::Create(name, parent ? parent->GetTransform() : nullptr);
         object->SetActive(active);
         return object;
+    }
+
+    // A build list of these names (the menu's tests load the game's).
+    static void UseBuildList(const std::vector<std::string>& scenes) {
+        const auto path = std::filesystem::temp_directory_path() / "online-build-list.json";
+        std::ofstream(path) << nlohmann::json{{"scenes", scenes}}.dump();
+        ASSERT_TRUE(engine::SceneManager::LoadBuildList(path.string()));
+        std::filesystem::remove(path);
     }
 
     netservice::NetworkClient& Net() { return *game::online::NetworkSession::Existing(); }

@@ -4,9 +4,11 @@
 #include "game/level/GameMode.h"
 #include "game/multiplayer/ChangeRegion.h"
 #include "game/multiplayer/CreateRoom.h"
+#include "game/multiplayer/LobbyCanvas.h"
 #include "game/multiplayer/RoomLayoutGroup.h"
 #include "game/multiplayer/RoomListing.h"
 #include "game/services/AdManager.h"
+#include "platform/PublisherSdk.h"
 
 namespace online_test {
 namespace {
@@ -18,10 +20,11 @@ class Lobby : public LobbyFixture {};
 
 TEST_F(Lobby, FirstEntryOpensTheNicknameWindowAndStoresTheKeys) {
     BuildEntry();
-    // The advertising hooks do not set their instance yet; the test does.
-    game::AdManager::instance = Make("Ads")->AddComponent<game::AdManager>();
+    platform::PublisherSdk& sdk = platform::PublisherSdk::Instance();
+    sdk.Configure(platform::PublisherSettings{}); // nothing pending
+    auto* ads = Make("Ads")->AddComponent<game::AdManager>();
+    ASSERT_EQ(game::AdManager::instance.Get(), ads);
     Frames(1);
-    const int before = NetworkMenuLogic::InterstitialRequests();
     logic->OpenMPTabs();
     EXPECT_TRUE(nickPanel->ActiveSelf());
     EXPECT_TRUE(mpMenu->ActiveSelf());
@@ -30,10 +33,27 @@ TEST_F(Lobby, FirstEntryOpensTheNicknameWindowAndStoresTheKeys) {
     EXPECT_EQ(PlayerPrefs::GetInt("firstStartMP"), 1);
     EXPECT_TRUE(PlayerPrefs::HasKey("Skin"));
     EXPECT_EQ(PlayerPrefs::GetInt("Skin", -1), 0);
-    EXPECT_EQ(NetworkMenuLogic::InterstitialRequests(), before) << "no interstitial at first";
+    EXPECT_FALSE(ads->once) << "no interstitial at the first entry";
+    EXPECT_EQ(sdk.QueuedAds(), 0u);
     logic->OpenMPTabs();
-    EXPECT_EQ(NetworkMenuLogic::InterstitialRequests(), before + 1);
+    EXPECT_TRUE(ads->once) << "a later entry asks the hooks";
+    EXPECT_EQ(sdk.QueuedAds(), 1u);
+    sdk.Configure(platform::PublisherSettings{});
     game::AdManager::instance = nullptr;
+}
+
+TEST_F(Lobby, TheMenusLobbyPanelIsReachedThroughItsManagerAndHoldsTheRoomList) {
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("menu"));
+    Frames(1);
+    game::online::LobbyCanvas* canvas = game::online::FindLobbyCanvas();
+    ASSERT_NE(canvas, nullptr);
+    GameObject* rooms = GameObject::Find("/Menu/Online/Rooms");
+    ASSERT_NE(rooms, nullptr);
+    EXPECT_EQ(canvas->RoomLayoutGroup(), rooms->GetComponent<game::online::RoomLayoutGroup>());
+    // The panel covers the menu and takes the presses that miss its widgets.
+    GameObject* panel = GameObject::Find("/Menu/Online");
+    EXPECT_NE(panel->GetComponent<engine::ui::Button>(), nullptr);
+    EXPECT_FALSE(panel->GetComponent<engine::ui::Button>()->IsInteractable());
 }
 
 TEST_F(Lobby, StoredEmptyNicknameCountsAndAStoredSkinStays) {
@@ -214,20 +234,35 @@ TEST_F(Rooms, EmptyNameCreatesTheDrawnNameWithMapAndNoLock) {
     ASSERT_EQ(create->randomName.rfind("跑酷 #", 0), 0u);
     create->OnClick_CreateRoom();
     EXPECT_EQ(nameField->GetText(), create->randomName);
+    const std::string drawn = create->randomName; // the level replaces the menu
     Frames(6);
     ASSERT_TRUE(Net().InRoom());
-    EXPECT_EQ(Net().CurrentRoom().name, create->randomName);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().GetName(), "level1");
+    EXPECT_EQ(Net().CurrentRoom().name, drawn);
     EXPECT_EQ(Net().LocalPlayer().properties.value("skin", -1), 2);
-    const netservice::RoomInfo* room = Listed(bob, create->randomName);
+    const netservice::RoomInfo* room = Listed(bob, drawn);
     ASSERT_NE(room, nullptr);
     EXPECT_EQ(room->maxPlayers, 4);
     EXPECT_EQ(room->properties.value("Map", ""), "Roofs");
     EXPECT_EQ(room->properties.value("Password", "?"), "");
     // A later joiner loads the room's level.
-    ASSERT_TRUE(bob.net->JoinRoom(create->randomName));
+    ASSERT_TRUE(bob.net->JoinRoom(drawn));
     Frames(6);
     ASSERT_FALSE(bob.loads.empty());
     EXPECT_EQ(std::get<std::string>(bob.loads.back()), "level1");
+}
+
+TEST_F(Rooms, AMapNotMadeYetMakesNoRoomAndSaysSo) {
+    GameObject* missing = Make("Missing", nullptr, false);
+    create->notReady = missing;
+    UseBuildList({"menu", "intro", "level1", "NotMadeYet"});
+    create->SceneNameGame = "NotMadeYet";
+    create->OnClick_CreateRoom();
+    Frames(6);
+    EXPECT_TRUE(missing->ActiveSelf());
+    EXPECT_FALSE(Net().InRoom());
+    EXPECT_TRUE(Net().InLobby());
+    EXPECT_TRUE(create->GetComponent<engine::ui::Button>()->IsInteractable());
 }
 
 TEST_F(Rooms, PrivateSwitchClearsThePassword) {
