@@ -6,6 +6,8 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextProvider.h"
 #include "engine/ui/UiRect.h"
 #include "framework/Scheduler.h"
 #include "framework/TouchControls.h"
@@ -13,11 +15,13 @@
 #include "game/player/LayoutEditorButton.h"
 #include "game/player/ManagerButtonsPos.h"
 #include "game/player/cf_LookSpeed.h"
+#include "platform/LocalizationService.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace player_test {
 namespace {
@@ -83,6 +87,37 @@ TEST_F(HudSettingsTest, PanelChoosesTheSmallLookPadOnTheShippedHud) {
                   ->GetComponent<engine::ui::UiRect>()
                   ->GetLayout()
                   .sizeDelta);
+}
+
+// Every label of the scheme panel and the layout editor follows the chosen
+// language: in Russian none keeps the template's English (a label without a
+// caption, or with a key the table lacks, would).
+TEST_F(HudSettingsTest, SettingsLabelsFollowTheLanguage) {
+    platform::LocalizationService::Reset();
+    platform::LocalizationService::Instance().SetCurrentLanguage("Russian");
+    StartLevel();
+    int labels = 0;
+    for (const char* panel : {"Customise", "LayoutEditor"}) {
+        At(panel)->SetActive(true);
+        runtime.Tick(1.0 / 60); // captions of a panel read their key when it starts
+        std::vector<engine::ui::Text*> texts;
+        At(panel)->GetComponentsInChildren(texts, true);
+        for (engine::ui::Text* text : texts) {
+            const std::string& shown = text->GetText();
+            const std::string path = text->GetGameObject()->GetPath();
+            ++labels;
+            EXPECT_FALSE(shown.empty()) << path;
+            EXPECT_EQ(shown.find("ERROR KEY"), std::string::npos) << path << ": " << shown;
+            bool english = true;
+            for (unsigned char c : shown) {
+                english = english && c < 0x80;
+            }
+            EXPECT_FALSE(english) << path << " still reads \"" << shown << "\"";
+        }
+    }
+    EXPECT_GE(labels, 14) << "four schemes, two sliders, layout, editor hint, handles, buttons";
+    engine::ui::SetTextLookup(nullptr);
+    platform::LocalizationService::Reset();
 }
 
 TEST_F(HudSettingsTest, SavedLayoutMovesTheShippedJumpAndDashButtons) {
