@@ -2,15 +2,18 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextProvider.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/UiRect.h"
 #include "framework/Scheduler.h"
 #include "framework/TouchControls.h"
+#include "game/player/ControlScheme.h"
 #include "game/player/ControllerChange.h"
 #include "game/player/LayoutEditorButton.h"
 #include "game/player/ManagerButtonsPos.h"
@@ -118,6 +121,48 @@ TEST_F(HudSettingsTest, SettingsLabelsFollowTheLanguage) {
     EXPECT_GE(labels, 14) << "four schemes, two sliders, layout, editor hint, handles, buttons";
     engine::ui::SetTextLookup(nullptr);
     platform::LocalizationService::Reset();
+}
+
+// The menu's options carry the gamepad switch: it shows the stored scheme
+// (not the options' own "Gamepad" int), stores the gamepad scheme, and the
+// next level hides the touch controls and shows the pad's layout.
+TEST_F(HudSettingsTest, MenuGamepadSwitchChoosesTheGamepadForTheNextLevel) {
+    engine::PlayerPrefs::SetString(game::kControllerKey, "LookPad");
+    engine::PlayerPrefs::SetInt("Gamepad", 1);
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("menu"));
+    GameObject* options = GameObject::Find("/Menu/Options");
+    ASSERT_NE(options, nullptr);
+    auto* gamepad =
+        GameObject::Find("/Menu/Options/GamepadToggle")->GetComponent<engine::ui::Toggle>();
+    ASSERT_NE(gamepad, nullptr);
+    options->SetActive(true);
+    runtime.Tick(1.0 / 60);
+    EXPECT_FALSE(gamepad->IsOn()) << "the stored scheme is the small look pad";
+
+    ASSERT_TRUE(gamepad->Press());
+    EXPECT_EQ(engine::PlayerPrefs::GetString(game::kControllerKey), "Gamepad");
+    options->SetActive(false);
+    options->SetActive(true);
+    EXPECT_TRUE(gamepad->IsOn());
+
+    StartLevel();
+    EXPECT_FALSE(hud->GetComponent<framework::TouchInterface>()->IsEnabled());
+    EXPECT_FALSE(At("Controls/JumpButton")->ActiveSelf());
+    EXPECT_FALSE(At("Controls/Stick")->ActiveSelf());
+    EXPECT_NE(GameObject::Find("/GamepadLayout"), nullptr);
+
+    // Off again: the fixed stick; the next level keeps the touch interface on.
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("menu"));
+    options = GameObject::Find("/Menu/Options");
+    gamepad = GameObject::Find("/Menu/Options/GamepadToggle")->GetComponent<engine::ui::Toggle>();
+    options->SetActive(true);
+    runtime.Tick(1.0 / 60);
+    ASSERT_TRUE(gamepad->IsOn());
+    ASSERT_TRUE(gamepad->Press());
+    EXPECT_EQ(engine::PlayerPrefs::GetString(game::kControllerKey), "Static");
+    StartLevel();
+    EXPECT_TRUE(hud->GetComponent<framework::TouchInterface>()->IsEnabled());
+    EXPECT_EQ(GameObject::Find("/GamepadLayout"), nullptr);
 }
 
 TEST_F(HudSettingsTest, SavedLayoutMovesTheShippedJumpAndDashButtons) {
