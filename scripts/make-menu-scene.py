@@ -384,6 +384,13 @@ def toggle(name, y, on=False):
                       {"type": "Toggle", "isOn": on}])
 
 
+def gamepad_menu(switch):
+    """The options' gamepad switch also chooses the gamepad control scheme
+    (GamepadMenu stores it; the next level applies it)."""
+    switch["components"].append({"type": "GamepadMenu"})
+    return switch
+
+
 def options_panel():
     o = "/Menu/Options"
     flags = [obj(f"Flag{i}", [rect(pos=(0, 0), size=(10, 10)),
@@ -394,7 +401,7 @@ def options_panel():
             + option_row("Volume", 150, "Volume", slider("VolumeSlider", 150, 0, 1, 1),
                          "VolumeValue")
             + option_row("Fps", 70, "30 FPS", toggle("FpsToggle", 70))
-            + option_row("Gamepad", -10, "Gamepad", toggle("GamepadToggle", -10)))
+            + option_row("Gamepad", -10, "Gamepad", gamepad_menu(toggle("GamepadToggle", -10))))
     children = rows + [
         obj("Flags", [rect(size=(10, 10))], flags),
         obj("Flag", [rect(pos=(-300, -110), size=(120, 80)),

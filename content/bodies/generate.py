@@ -299,6 +299,49 @@ def controller():
             "transitions": transitions}
 
 
+# The first-person arms of the ledge hang: each skin's two arms alone, one set
+# per skin named like its model (ChangePlayerSkin shows the set of the shown
+# model), on a shoulder line the parkour controller places in front of the
+# camera. The camera hangs below the ledge top, so the hands grip the upper
+# part of the view rather than the top itself; the climb lifts the view over
+# them.
+def arms():
+    sets = []
+    for skin in SKINS:
+        arm_l, _ = limb_pair(-1, skin)
+        arm_r, _ = limb_pair(1, skin)
+        arm_l["position"] = [-0.3, 0, 0]
+        arm_r["position"] = [0.3, 0, 0]
+        arm_set = joint(skin["name"], [0, 0, 0], [], [arm_l, arm_r])
+        if skin is not SKINS[0]:
+            arm_set["active"] = False
+        sets.append(arm_set)
+    return {"comment": "First-person arms shown while lining up on and hanging from a ledge: "
+            "each skin's arms reaching up to the edge; the runner's unless a skin is chosen.",
+            "name": "ParkourArms",
+            "components": [{"type": "Animation", "clips": ["arms_climb"]}],
+            "children": sets}
+
+
+def arms_climb():
+    """Arms come up from below the view and grip: reach past the edge, settle,
+    the hands bent over it. Every skin's set moves the same."""
+    def grip(upper, lower, hand, spread):
+        return {"UpperArmL": [upper, 0, -spread], "LowerArmL": [lower, 0, 0], "HandL": [hand, 0, 0],
+                "UpperArmR": [upper, 0, spread], "LowerArmR": [lower, 0, 0], "HandR": [hand, 0, 0]}
+    keys = [(0.0, grip(-95, -30, 0, 0)), (0.22, grip(-165, -4, 30, -10)),
+            (0.4, grip(-155, -2, 60, -10))]
+    paths = {}
+    for s in "LR":
+        paths[f"UpperArm{s}"] = f"UpperArm{s}"
+        paths[f"LowerArm{s}"] = f"UpperArm{s}/LowerArm{s}"
+        paths[f"Hand{s}"] = f"UpperArm{s}/LowerArm{s}/Hand{s}"
+    curves = [{"path": skin["name"] + "/" + paths[j], "property": "rotation",
+               "keys": [[t] + p[j] for t, p in keys]}
+              for skin in SKINS for j in sorted(paths)]
+    return {"length": 0.4, "loop": False, "curves": curves}
+
+
 CLIP_NAMES = ["idle", "walk", "run", "crouch", "jump", "fall", "wallrun_left", "wallrun_right",
               "wallhang", "ledgehang", "climb", "dash", "slide"]
 
@@ -318,6 +361,8 @@ def main():
     for name, data in made.items():
         write_json(os.path.join(CONTENT, "animations", "body_" + name + ".json"), data)
     write_json(os.path.join(CONTENT, "animators", "body.json"), controller())
+    write_json(os.path.join(CONTENT, "templates", "parkour-arms.json"), arms())
+    write_json(os.path.join(CONTENT, "animations", "arms_climb.json"), arms_climb())
 
 
 if __name__ == "__main__":

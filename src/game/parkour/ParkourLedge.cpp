@@ -155,13 +155,18 @@ engine::Sequence ac_FPParkour::LineUpLedge() {
 
 void ac_FPParkour::ParkourArmClimb() {
     engine::GameObject* arm = m_ParkourArm.Get();
-    if (arm == nullptr) {
+    const ac_FPParkourEventHandler* hub = m_Player.Get();
+    // First-person arms: in third person the body climbs with its own.
+    if (arm == nullptr || (hub != nullptr && !hub->IsFirstPerson.Get())) {
         return;
     }
     arm->SetActive(true);
-    const Vector3 offset = Quaternion::Inverse(GetTransform()->GetRotation()) * ParkourArmPos;
-    arm->GetTransform()->SetPositionAndRotation(
-        m_ClimbObjectPosition + offset, Quaternion::LookRotation(m_HangRotation, Vector3::Up()));
+    // The offset is taken in the arm's own frame (z into the wall): the
+    // player is still turning towards the wall here, so its rotation would put
+    // the arms inside the wall on any wall not facing the start direction.
+    const Quaternion facing = Quaternion::LookRotation(m_HangRotation, Vector3::Up());
+    arm->GetTransform()->SetPositionAndRotation(m_ClimbObjectPosition + facing * ParkourArmPos,
+                                                facing);
     if (auto* animation = arm->GetComponentInChildren<engine::Animation>(true)) {
         animation->CrossFade(ParkourArmClimbAnim);
     }

@@ -4,6 +4,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/HandleCodec.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "game/parkour/ac_FPParkour.h"
 
 namespace game {
 
@@ -30,6 +31,18 @@ void ChangePlayerSkin::Start() {
     }
     if (engine::GameObject* object = playerObject[static_cast<size_t>(shown)].Get()) {
         object->SetActive(true);
+        ShowArmsOf(object->GetName());
+    }
+}
+
+void ChangePlayerSkin::ShowArmsOf(const std::string& model) {
+    const ac_FPParkour* parkour = GetComponent<ac_FPParkour>();
+    engine::GameObject* arms = parkour != nullptr ? parkour->ParkourArm() : nullptr;
+    if (arms == nullptr || arms->GetTransform()->Find(model) == nullptr) {
+        return; // arms without a set for this model keep what they show
+    }
+    for (engine::Transform* set : arms->GetTransform()->Children()) {
+        set->GetGameObject()->SetActive(set->GetGameObject()->GetName() == model);
     }
 }
 

@@ -3,12 +3,14 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 
+#include <string>
 #include <vector>
 
 namespace game {
 
 // Shows the stored skin's model under the player when the level starts and
-// hides the others.
+// hides the others; the first-person ledge arms show the same skin's set
+// (their child named like the model).
 class ChangePlayerSkin final : public engine::Component {
     PARKOUR_COMPONENT(ChangePlayerSkin, engine::Component)
 
@@ -23,6 +25,7 @@ public:
 
 private:
     void Start() override;
+    void ShowArmsOf(const std::string& model);
 };
 
 } // namespace game

@@ -16,6 +16,12 @@ void GamepadMenu::Awake() {
     }
 }
 
+void GamepadMenu::OnEnable() {
+    if (auto* toggle = GetComponent<engine::ui::Toggle>()) {
+        toggle->SetIsOnWithoutNotify(engine::PlayerPrefs::GetString(kControllerKey) == "Gamepad");
+    }
+}
+
 void GamepadMenu::TurnOnGamepad(bool on) {
     engine::PlayerPrefs::SetString(kControllerKey, on ? "Gamepad" : "Static");
 }

@@ -6,7 +6,9 @@
 namespace game {
 
 // A menu toggle for the gamepad scheme (a Toggle on this object). It only
-// stores the choice; the next level applies it.
+// stores the choice; the next level applies it. Shown, the switch says
+// whether the stored scheme is the gamepad (it may have been chosen in a
+// level since).
 class GamepadMenu final : public engine::Component {
     PARKOUR_COMPONENT(GamepadMenu, engine::Component)
 
@@ -18,6 +20,7 @@ public:
 
 private:
     void Awake() override;
+    void OnEnable() override;
     engine::ScopedConnection m_Connection;
 };
 

@@ -1,19 +1,22 @@
 // Starts the game's window path under a virtual display, renders the demo
 // course with the desktop and with the GLES context and checks the pictures.
+#include "WindowRun.h"
+
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
-
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
-#include <vector>
 
 namespace {
+
+using window_test::HaveXvfb;
+using window_test::Picture;
+
+// The demo course after 120 frames.
+Picture Render(const std::string& name, const std::string& extraArgs) {
+    return window_test::Render(name, "--scene demo --frames 120 " + extraArgs);
+}
 
 struct Region {
     int x0, y0, x1, y1; // pixels from the top-left corner, end exclusive
@@ -41,44 +44,6 @@ Stats Measure(const unsigned char* rgba, int width, Region r) {
         m /= count;
     }
     return s;
-}
-
-bool HaveXvfb() {
-    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-}
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgba;
-    std::string log;
-};
-
-// Renders the demo course for 120 frames with the extra arguments; the
-// picture is empty when the run or the file failed (the test says so).
-Picture Render(const std::string& name, const std::string& extraArgs) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("parkour-smoke-" + std::to_string(::getpid()) + name);
-    std::filesystem::create_directories(dir);
-    const std::string shot = (dir / "course.png").string();
-    const std::string logPath = (dir / "log.txt").string();
-    const std::string command =
-        std::string("PARKOUR_NO_SOUND=1 xvfb-run -a -s '-screen 0 1280x720x24' ") + PARKOUR_EXE +
-        " --scene demo --frames 120 " + extraArgs + " --screenshot " + shot + " --data-dir " +
-        (dir / "data").string() + " > " + logPath + " 2>&1";
-    Picture picture;
-    const int status = std::system(command.c_str());
-    std::ifstream log(logPath);
-    picture.log.assign(std::istreambuf_iterator<char>(log), {});
-    EXPECT_EQ(status, 0) << picture.log;
-    int channels = 0;
-    unsigned char* rgba = stbi_load(shot.c_str(), &picture.width, &picture.height, &channels, 4);
-    if (rgba != nullptr) {
-        picture.rgba.assign(rgba, rgba + static_cast<size_t>(picture.width) * picture.height * 4);
-        stbi_image_free(rgba);
-    }
-    std::filesystem::remove_all(dir);
-    return picture;
 }
 
 void ExpectCourseWithSkyAndHud(const Picture& picture) {

@@ -1,6 +1,8 @@
 // Ledge grab: the probe's findings and refusals, vault versus hang, the
 // line-up into the hang, hanging, letting go and the climb.
 #include "ParkourFixture.h"
+#include "engine/animation/Animation.h"
+#include "engine/core/Log.h"
 #include "support/CaseName.h"
 
 #include <functional>
@@ -252,6 +254,116 @@ TEST_F(Hanging, LandingEndsTheGrab) {
     EXPECT_FALSE(ledge.w.hub->LedgeGrab.Active());
     EXPECT_FALSE(p.m_IsHanging());
     EXPECT_FALSE(p.m_IsLedgeGrabbing());
+}
+
+// The first-person arms: a player facing `yaw` in the air, a wall 1 ahead
+// whose top is 3 above the root, grabbed and lining up.
+struct ArmWorld {
+    explicit ArmWorld(float yaw, const std::string& controllerFields = "{}") {
+        const Vector3 ahead = engine::Quaternion::Euler(0.0f, yaw, 0.0f) * Vector3::Forward();
+        const float bottom = kRootY - 10.0f;
+        const float height = kRootY + 3.0f - bottom;
+        const Vector3 size =
+            std::fabs(ahead.x) > 0.5f ? Vector3{1.0f, height, 4.0f} : Vector3{4.0f, height, 1.0f};
+        w.Box("Ledge", ahead * 1.5f + Vector3{0.0f, bottom + height / 2.0f, 0.0f}, size);
+        w.SpawnWith({0.0f, kRootY, 0.0f}, yaw, controllerFields);
+        w.Frames(1);
+        w.hub->Position.Set({0.0f, kRootY, 0.0f});
+        w.motor->Stop();
+    }
+    void Grab() {
+        ParkourProbe p = w.Probe();
+        p.UpdateLedgeGrab();
+        ASSERT_TRUE(p.m_LedgeGrabable());
+        ASSERT_TRUE(w.hub->LedgeGrab.TryStart());
+    }
+    engine::GameObject* Arm() const { return w.parkour->ParkourArm(); }
+    bool ArmShown() const { return Arm() != nullptr && Arm()->ActiveInHierarchy(); }
+
+    ParkourWorld w;
+};
+
+struct ArmCase {
+    const char* name;
+    float yaw;
+};
+
+void PrintTo(const ArmCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LedgeArms : public ::testing::TestWithParam<ArmCase> {};
+
+// Shown a tenth of a second into the line-up, below the ledge point and
+// pulled back out of the wall towards the player by the template's offset,
+// facing into the wall, playing its clip; hidden again when the climb ends.
+TEST_P(LedgeArms, ShowATenthIntoTheLineUpInFrontOfTheWallAndHideAfterTheClimb) {
+    ArmWorld world(GetParam().yaw);
+    ASSERT_NE(world.Arm(), nullptr) << "the player template names its arms";
+    EXPECT_FALSE(world.ArmShown()) << "hidden at creation";
+    world.Grab();
+    world.w.Frames(5); // 0.083 s
+    EXPECT_FALSE(world.ArmShown());
+    world.w.Frames(2); // 0.117 s
+    ASSERT_TRUE(world.ArmShown());
+
+    ParkourProbe p = world.w.Probe();
+    const Vector3 ledge = p.m_ClimbObjectPosition();
+    const Vector3 into = p.m_HangRotation();
+    const Vector3 offset = world.w.parkour->ParkourArmPos;
+    ASSERT_LT(offset.z, 0.0f) << "the shipped arms sit back from the wall";
+    const engine::Transform* arm = world.Arm()->GetTransform();
+    const Vector3 d = arm->GetPosition() - ledge;
+    EXPECT_NEAR(Vector3::Dot(d, into), offset.z, 1e-3f) << "out of the wall, on the player's side";
+    EXPECT_NEAR(d.y, offset.y, 1e-3f);
+    EXPECT_NEAR(Vector3::Dot(arm->Forward(), into), 1.0f, 1e-3f);
+    const auto* clip = world.Arm()->GetComponentInChildren<engine::Animation>(true);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(clip->IsPlaying(world.w.parkour->ParkourArmClimbAnim));
+
+    world.w.Seconds(0.4f); // hanging
+    EXPECT_TRUE(world.ArmShown());
+    world.w.keys.Axis("Vertical", 1.0f);
+    ASSERT_TRUE(world.w.RunUntil([&] { return !p.m_IsLedgeGrabbing(); }, 1.0f));
+    EXPECT_FALSE(world.ArmShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Parkour, LedgeArms,
+                         ::testing::Values(ArmCase{"FacingStart", 0.0f},
+                                           ArmCase{"FacingSideways", 90.0f}),
+                         testing_support::CaseName<ArmCase>);
+
+TEST(LedgeArmsHide, WhenLettingGo) {
+    ArmWorld world(0.0f);
+    world.Grab();
+    world.w.Seconds(0.5f);
+    ASSERT_TRUE(world.ArmShown());
+    world.w.keys.Axis("Vertical", -1.0f);
+    ASSERT_TRUE(world.w.RunUntil([&] { return !world.w.hub->LedgeGrab.Active(); }, 0.2f));
+    EXPECT_FALSE(world.ArmShown());
+}
+
+TEST(LedgeArmsSkip, InThirdPerson) {
+    ArmWorld world(0.0f);
+    world.w.hub->IsFirstPerson.Set(false);
+    world.Grab();
+    world.w.Seconds(0.5f);
+    EXPECT_TRUE(world.w.Probe().m_IsHanging());
+    EXPECT_FALSE(world.ArmShown()) << "the body climbs with its own arms";
+}
+
+// A template that does not exist, or no clip: no arms, the hang goes on.
+TEST(LedgeArmsSkip, MissingTemplateOrClip) {
+    engine::LogCapture log;
+    for (const char* fields :
+         {R"({"ParkourArmPrefab": "no-such-arms"})", R"({"ParkourArmClimbAnim": ""})"}) {
+        ArmWorld world(0.0f, fields);
+        world.Grab();
+        world.w.Seconds(0.5f);
+        EXPECT_TRUE(world.w.Probe().m_IsHanging()) << fields;
+        EXPECT_FALSE(world.ArmShown()) << fields;
+    }
+    EXPECT_GE(log.Count("no-such-arms"), 1u);
 }
 
 } // namespace

@@ -267,6 +267,15 @@ public:
         return Box("Floor", {0.0f, y - 0.5f, 0.0f}, {400.0f, 1.0f, 400.0f});
     }
 
+    // The player's components, from `player`.
+    void TakePlayerParts() {
+        parkour = player->GetComponent<game::ac_FPParkour>();
+        hub = player->GetComponent<game::ac_FPParkourEventHandler>();
+        motor = player->GetComponent<framework::CharacterMotor>();
+        capsule = player->GetComponent<engine::CharacterCapsule>();
+        camera = player->GetComponentInChildren<framework::FirstPersonCamera>(true);
+    }
+
     // The parkour player from its template, standing at base, facing yaw.
     game::ac_FPParkour* Spawn(Vector3 base, float yaw = 0.0f,
                               std::string_view templateName = "parkour-player") {
@@ -276,11 +285,32 @@ public:
         if (player == nullptr) {
             return nullptr;
         }
-        parkour = player->GetComponent<game::ac_FPParkour>();
-        hub = player->GetComponent<game::ac_FPParkourEventHandler>();
-        motor = player->GetComponent<framework::CharacterMotor>();
-        capsule = player->GetComponent<engine::CharacterCapsule>();
-        camera = player->GetComponentInChildren<framework::FirstPersonCamera>(true);
+        TakePlayerParts();
+        return parkour;
+    }
+
+    // The parkour player from its template with fields of its controller
+    // overridden before it wakes (JSON object of field -> value).
+    game::ac_FPParkour* SpawnWith(Vector3 base, float yaw, const std::string& controllerFields) {
+        const std::string text =
+            R"({"objects": [{"template": "parkour-player", "name": "Player", "overrides": [)"
+            R"({"type": "ac_FPParkourMobile", "fields": )" +
+            controllerFields + "}]}]}";
+        engine::Scene& scene = m_Runtime->ActiveScene();
+        if (!engine::SceneLoader::LoadJsonInto(engine::reflect::Json::parse(text), "spawn.json",
+                                               scene)) {
+            ADD_FAILURE() << text;
+            return nullptr;
+        }
+        m_Runtime->ActivateLoadedObjects(scene);
+        player = engine::GameObject::Find("Player");
+        if (player == nullptr) {
+            ADD_FAILURE() << "no player from " << text;
+            return nullptr;
+        }
+        player->GetTransform()->SetPositionAndRotation(base,
+                                                       engine::Quaternion::Euler(0.0f, yaw, 0.0f));
+        TakePlayerParts();
         return parkour;
     }
 
@@ -293,11 +323,7 @@ public:
         if (player == nullptr) {
             return false;
         }
-        parkour = player->GetComponent<game::ac_FPParkour>();
-        hub = player->GetComponent<game::ac_FPParkourEventHandler>();
-        motor = player->GetComponent<framework::CharacterMotor>();
-        capsule = player->GetComponent<engine::CharacterCapsule>();
-        camera = player->GetComponentInChildren<framework::FirstPersonCamera>(true);
+        TakePlayerParts();
         return parkour != nullptr && hub != nullptr && motor != nullptr;
     }
     // Puts the player on a marker of the course, facing +z, standing still.

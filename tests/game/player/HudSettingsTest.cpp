@@ -2,22 +2,29 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextProvider.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/UiRect.h"
 #include "framework/Scheduler.h"
 #include "framework/TouchControls.h"
+#include "game/player/ControlScheme.h"
 #include "game/player/ControllerChange.h"
 #include "game/player/LayoutEditorButton.h"
 #include "game/player/ManagerButtonsPos.h"
 #include "game/player/cf_LookSpeed.h"
+#include "platform/LocalizationService.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace player_test {
 namespace {
@@ -83,6 +90,79 @@ TEST_F(HudSettingsTest, PanelChoosesTheSmallLookPadOnTheShippedHud) {
                   ->GetComponent<engine::ui::UiRect>()
                   ->GetLayout()
                   .sizeDelta);
+}
+
+// Every label of the scheme panel and the layout editor follows the chosen
+// language: in Russian none keeps the template's English (a label without a
+// caption, or with a key the table lacks, would).
+TEST_F(HudSettingsTest, SettingsLabelsFollowTheLanguage) {
+    platform::LocalizationService::Reset();
+    platform::LocalizationService::Instance().SetCurrentLanguage("Russian");
+    StartLevel();
+    int labels = 0;
+    for (const char* panel : {"Customise", "LayoutEditor"}) {
+        At(panel)->SetActive(true);
+        runtime.Tick(1.0 / 60); // captions of a panel read their key when it starts
+        std::vector<engine::ui::Text*> texts;
+        At(panel)->GetComponentsInChildren(texts, true);
+        for (engine::ui::Text* text : texts) {
+            const std::string& shown = text->GetText();
+            const std::string path = text->GetGameObject()->GetPath();
+            ++labels;
+            EXPECT_FALSE(shown.empty()) << path;
+            EXPECT_EQ(shown.find("ERROR KEY"), std::string::npos) << path << ": " << shown;
+            bool english = true;
+            for (unsigned char c : shown) {
+                english = english && c < 0x80;
+            }
+            EXPECT_FALSE(english) << path << " still reads \"" << shown << "\"";
+        }
+    }
+    EXPECT_GE(labels, 14) << "four schemes, two sliders, layout, editor hint, handles, buttons";
+    engine::ui::SetTextLookup(nullptr);
+    platform::LocalizationService::Reset();
+}
+
+// The menu's options carry the gamepad switch: it shows the stored scheme
+// (not the options' own "Gamepad" int), stores the gamepad scheme, and the
+// next level hides the touch controls and shows the pad's layout.
+TEST_F(HudSettingsTest, MenuGamepadSwitchChoosesTheGamepadForTheNextLevel) {
+    engine::PlayerPrefs::SetString(game::kControllerKey, "LookPad");
+    engine::PlayerPrefs::SetInt("Gamepad", 1);
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("menu"));
+    GameObject* options = GameObject::Find("/Menu/Options");
+    ASSERT_NE(options, nullptr);
+    auto* gamepad =
+        GameObject::Find("/Menu/Options/GamepadToggle")->GetComponent<engine::ui::Toggle>();
+    ASSERT_NE(gamepad, nullptr);
+    options->SetActive(true);
+    runtime.Tick(1.0 / 60);
+    EXPECT_FALSE(gamepad->IsOn()) << "the stored scheme is the small look pad";
+
+    ASSERT_TRUE(gamepad->Press());
+    EXPECT_EQ(engine::PlayerPrefs::GetString(game::kControllerKey), "Gamepad");
+    options->SetActive(false);
+    options->SetActive(true);
+    EXPECT_TRUE(gamepad->IsOn());
+
+    StartLevel();
+    EXPECT_FALSE(hud->GetComponent<framework::TouchInterface>()->IsEnabled());
+    EXPECT_FALSE(At("Controls/JumpButton")->ActiveSelf());
+    EXPECT_FALSE(At("Controls/Stick")->ActiveSelf());
+    EXPECT_NE(GameObject::Find("/GamepadLayout"), nullptr);
+
+    // Off again: the fixed stick; the next level keeps the touch interface on.
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("menu"));
+    options = GameObject::Find("/Menu/Options");
+    gamepad = GameObject::Find("/Menu/Options/GamepadToggle")->GetComponent<engine::ui::Toggle>();
+    options->SetActive(true);
+    runtime.Tick(1.0 / 60);
+    ASSERT_TRUE(gamepad->IsOn());
+    ASSERT_TRUE(gamepad->Press());
+    EXPECT_EQ(engine::PlayerPrefs::GetString(game::kControllerKey), "Static");
+    StartLevel();
+    EXPECT_TRUE(hud->GetComponent<framework::TouchInterface>()->IsEnabled());
+    EXPECT_EQ(GameObject::Find("/GamepadLayout"), nullptr);
 }
 
 TEST_F(HudSettingsTest, SavedLayoutMovesTheShippedJumpAndDashButtons) {

@@ -32,6 +32,17 @@ protected:
         }
         return shown;
     }
+    // Which of the first-person ledge arms' four sets are active.
+    std::vector<bool> ArmSets() const {
+        std::vector<bool> shown;
+        const GameObject* arms = parkour->ParkourArm();
+        for (const char* name : {"Runner", "Rovive", "Soldier", "Neon"}) {
+            const engine::Transform* set =
+                arms != nullptr ? arms->GetTransform()->Find(name) : nullptr;
+            shown.push_back(set != nullptr && set->GetGameObject()->ActiveSelf());
+        }
+        return shown;
+    }
 
     std::unique_ptr<engine::KeyValueStore> store = engine::KeyValueStore::OpenInMemory();
 };
@@ -56,6 +67,7 @@ TEST_F(SkinTest, StoredSkinShowsOneModel) {
         ASSERT_NE(Spawn({0, 0, 0}), nullptr);
         Frames(1);
         EXPECT_EQ(Shown(), c.shown);
+        EXPECT_EQ(ArmSets(), c.shown) << "the ledge arms are the shown skin's";
         engine::Object::Destroy(player);
         Frames(1);
     }
