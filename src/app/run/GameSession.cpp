@@ -3,6 +3,7 @@
 #include "app/run/KeyBindingsFile.h"
 #include "app/run/StateDump.h"
 #include "app/run/TimelineNames.h"
+#include "app/run/TimelineSteps.h"
 #include "app/run/TypeRegistration.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -16,8 +17,10 @@
 #include "platform/PlatformTypes.h"
 #include "server/RoomServiceEndpoint.h"
 
+#include <chrono>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 namespace app {
 
@@ -39,7 +42,7 @@ bool LoadInputTimeline(const std::string& path, engine::InputTimeline& out) {
         return true; // only the names bound to matter here
     });
     if (!engine::InputTimeline::Parse(text, path, out, error) ||
-        !CheckTimelineNames(out, path, bindings, error)) {
+        !CheckTimelineNames(out, path, bindings, error) || !CheckTimelineSteps(out, path, error)) {
         engine::Debug::Log(error);
         return false;
     }
@@ -47,9 +50,12 @@ bool LoadInputTimeline(const std::string& path, engine::InputTimeline& out) {
 }
 
 // Writes the --dump-state file; false (logged) when it cannot be written.
-bool WriteStateDump(const std::string& path, const std::vector<std::string>& logLines) {
+bool WriteStateDump(const std::string& path, const std::vector<std::string>& logLines,
+                    const nlohmann::json& marks) {
+    nlohmann::json dump = BuildStateDump(logLines);
+    dump["marks"] = marks;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << BuildStateDump(logLines).dump(2) << "\n";
+    out << dump.dump(2) << "\n";
     if (!out) {
         engine::Debug::LogFormat("{}: cannot write the state dump", path);
         return false;
@@ -77,7 +83,8 @@ bool GameSession::Open() {
 
 int GameSession::Run(FrameSource& source) {
     std::optional<engine::LogCapture> capture;
-    if (!m_Options.dumpPath.empty()) {
+    // The timeline's "log" waits read the run's lines too.
+    if (!m_Options.dumpPath.empty() || !m_Options.inputPath.empty()) {
         capture.emplace();
     }
     if (!Open()) {
@@ -89,19 +96,20 @@ int GameSession::Run(FrameSource& source) {
     }
     // The timeline plays as a device, so it reaches the game like real input.
     engine::ScriptedInputDevice scripted(timeline);
+    TimelineSteps steps(timeline, scripted, capture ? &*capture : nullptr);
     source.OnSessionOpen();
     int exitCode = 0;
     {
         GameSystems systems;
         source.Attach(systems, scripted, !m_Options.inputPath.empty());
-        exitCode = PlayScene(systems, source, capture ? &*capture : nullptr);
+        exitCode = PlayScene(systems, source, steps, capture ? &*capture : nullptr);
         source.Detach(systems);
     }
     source.OnSystemsGone();
     return exitCode;
 }
 
-int GameSession::PlayScene(GameSystems& systems, FrameSource& source,
+int GameSession::PlayScene(GameSystems& systems, FrameSource& source, TimelineSteps& steps,
                            const engine::LogCapture* capture) {
     if (!engine::SceneManager::LoadSceneNow(m_Options.scene)) {
         return 2;
@@ -113,13 +121,31 @@ int GameSession::PlayScene(GameSystems& systems, FrameSource& source,
     const int frames = m_Options.frames > 0 ? m_Options.frames : source.DefaultFrames();
     double delta = 0.0;
     for (int frame = 0; (frames == 0 || frame < frames) && source.NextFrame(delta); ++frame) {
+        const TimelineSteps::Next next = steps.BeforeFrame();
+        if (next == TimelineSteps::Next::Quit) {
+            break;
+        }
+        if (next == TimelineSteps::Next::GaveUp) {
+            exitCode = 1;
+            break;
+        }
+        if (next == TimelineSteps::Next::Hold) {
+            // What it waits for comes from outside (another game, the room
+            // service): leave the machine to them meanwhile.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         systems.runtime.Tick(delta);
         if (!source.FrameDone(frame + 1 == frames)) {
             exitCode = 2;
         }
     }
+    if (const std::string waiting = steps.Waiting(); !waiting.empty() && exitCode == 0) {
+        engine::Debug::LogFormat("input timeline: the run ended while {}", waiting);
+        exitCode = 1;
+    }
     systems.runtime.Quit();
-    if (capture != nullptr && !WriteStateDump(m_Options.dumpPath, capture->Lines())) {
+    if (!m_Options.dumpPath.empty() &&
+        !WriteStateDump(m_Options.dumpPath, capture->Lines(), steps.Marks())) {
         exitCode = 2;
     }
     return exitCode;

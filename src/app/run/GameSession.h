@@ -15,6 +15,8 @@
 
 namespace app {
 
+class TimelineSteps;
+
 // The engine systems of a running game, in the order the frame loop needs
 // them (destroyed in reverse), with every type registered and the build
 // list read.
@@ -69,7 +71,8 @@ public:
     GameSession& operator=(const GameSession&) = delete;
 
     // Runs the game with frames and inputs from source. Returns the exit
-    // code: 0 after the frames ran, 2 for a data directory that cannot be
+    // code: 0 after the frames ran (or the timeline quit), 1 when a wait of
+    // the timeline gave up or was still waiting at the end, 2 for a data directory that cannot be
     // made, a bad timeline, an unknown scene or a dump that cannot be
     // written; the message is on the debug log.
     int Run(FrameSource& source);
@@ -77,7 +80,8 @@ public:
 private:
     bool Open();
     // Loads the scene, runs its frames and writes the dump; the exit code.
-    int PlayScene(GameSystems& systems, FrameSource& source, const engine::LogCapture* capture);
+    int PlayScene(GameSystems& systems, FrameSource& source, TimelineSteps& steps,
+                  const engine::LogCapture* capture);
 
     RunOptions m_Options;
     std::unique_ptr<engine::KeyValueStore> m_Store;

@@ -1,5 +1,7 @@
 #include "app/run/StateDump.h"
 
+#include "app/run/RoomState.h"
+
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -7,17 +9,25 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ScrollTextList.h"
+#include "engine/ui/Text.h"
 #include "framework/PlayerEventHub.h"
 
 namespace app {
 namespace {
 
-// Every object under an active canvas, by path, with its own active flag,
-// so a scenario can tell which panel shows.
+// Every object under an active canvas, by path, with its own active flag
+// and the text (or list of lines) it shows, so a scenario can tell which panel shows what.
 void ListObjects(const engine::GameObject& object, nlohmann::json& out) {
     out.push_back({{"path", object.GetPath()},
                    {"active", object.ActiveSelf()},
                    {"shown", object.ActiveInHierarchy()}});
+    if (const auto* text = object.GetComponent<engine::ui::Text>()) {
+        out.back()["text"] = text->GetText();
+    }
+    if (const auto* list = object.GetComponent<engine::ui::ScrollTextList>()) {
+        out.back()["lines"] = list->GetLines();
+    }
     for (const engine::Transform* child : object.GetTransform()->Children()) {
         ListObjects(*child->GetGameObject(), out);
     }
@@ -75,6 +85,7 @@ nlohmann::json BuildStateDump(const std::vector<std::string>& logLines) {
         dump["player"] = nullptr;
     }
     dump["canvases"] = CanvasDump();
+    dump["room"] = RoomState();
     dump["log"] = logLines;
     return dump;
 }

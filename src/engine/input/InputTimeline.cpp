@@ -69,6 +69,30 @@ bool InputTimeline::Parse(const std::string& text, const std::string& source, In
                 }
                 entry.pointer = InputTimelineEntry::Pointer{
                     value[0].get<float>(), value[1].get<float>(), value[2].get<bool>()};
+            } else if (key == "ui") {
+                if (!value.is_array()) {
+                    error = where + ": \"ui\" is a list of commands";
+                    return false;
+                }
+                entry.ui.assign(value.begin(), value.end());
+            } else if (key == "wait") {
+                if (!value.is_object() || value.empty()) {
+                    error = where + ": \"wait\" is an object of conditions";
+                    return false;
+                }
+                entry.wait = value;
+            } else if (key == "mark") {
+                if (!value.is_string() || value.get_ref<const std::string&>().empty()) {
+                    error = where + ": \"mark\" is a name";
+                    return false;
+                }
+                entry.mark = value.get<std::string>();
+            } else if (key == "quit") {
+                if (value != true) {
+                    error = where + ": \"quit\" is true";
+                    return false;
+                }
+                entry.quit = true;
             } else {
                 error = where + ": unknown key \"" + key + "\"";
                 return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <map>
 #include <optional>
 #include <string>
@@ -20,6 +22,15 @@ struct InputTimelineEntry {
         bool down = false;
     };
     std::optional<Pointer> pointer;
+    // Steps for the runner, which checks and plays them (the engine only
+    // keeps them): UI commands, a wait on the game's state, a mark in the
+    // state dump, the end of the run.
+    std::vector<nlohmann::json> ui;
+    nlohmann::json wait; // null: none
+    std::string mark;
+    bool quit = false;
+
+    bool HasSteps() const { return !ui.empty() || !wait.is_null() || !mark.empty() || quit; }
 };
 
 struct InputState {
@@ -30,7 +41,8 @@ struct InputState {
 
 class InputTimeline {
 public:
-    // Parses [{"frame": n, "buttons": {...}, "axes": {...}, "pointer": [x, y, down]}, ...].
+    // Parses [{"frame": n, "buttons": {...}, "axes": {...}, "pointer": [x, y, down],
+    // "ui": [command, ...], "wait": {...}, "mark": "name", "quit": true}, ...].
     // False with a message naming the source and the entry when malformed.
     static bool Parse(const std::string& text, const std::string& source, InputTimeline& out,
                       std::string& error);

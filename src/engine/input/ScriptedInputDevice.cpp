@@ -56,16 +56,22 @@ ScriptedInputDevice::ScriptedInputDevice(const InputTimeline& timeline) {
         [](const PointerChange& a, const PointerChange& b) { return a.frame < b.frame; });
 }
 
+int ScriptedInputDevice::NextFrame() const {
+    return Time::GetFrameCount() + 1 - m_Held;
+}
+
 void ScriptedInputDevice::Feed(InputFeed& feed) {
-    const int frame = Time::GetFrameCount();
-    if (frame < m_LastFrame) {
+    const int clock = Time::GetFrameCount();
+    if (clock < m_LastFrame) {
         // The clocks were reset (a new runtime): play from the start again.
         std::fill(m_Values.begin(), m_Values.end(), 0.0f);
         m_Next = 0;
         m_NextPointer = 0;
         m_HasPointer = false;
+        m_Held = 0;
     }
-    m_LastFrame = frame;
+    m_LastFrame = clock;
+    const int frame = clock - m_Held;
     while (m_Next < m_Changes.size() && m_Changes[m_Next].frame <= frame) {
         m_Values[static_cast<size_t>(m_Changes[m_Next].slot)] = m_Changes[m_Next].value;
         ++m_Next;

@@ -16,6 +16,11 @@ public:
     explicit ScriptedInputDevice(const InputTimeline& timeline);
 
     void Feed(InputFeed& feed) override;
+    // The timeline stays on its frame for one more frame (a step of the
+    // runner waits): later entries play that much later.
+    void Hold() { ++m_Held; }
+    // The timeline frame the next Feed plays (1-based, as Time's frame count).
+    int NextFrame() const;
 
 private:
     struct Change {
@@ -38,6 +43,7 @@ private:
     size_t m_Next = 0;
     size_t m_NextPointer = 0;
     int m_LastFrame = -1;
+    int m_Held = 0;
 };
 
 } // namespace engine

@@ -161,6 +161,13 @@ void NetworkGameManager::OnPlayerLeftRoom(const netservice::NetPlayer& who) {
     }
 }
 
+void NetworkGameManager::OnMasterClientSwitched(const netservice::NetPlayer& newMaster) {
+    engine::Debug::LogFormat("multiplayer: {} is the master now", newMaster.nickName);
+    if (NetworkUIHandler* hud = NetworkUIHandler::Instance.Get()) {
+        hud->ShowMasterControls();
+    }
+}
+
 void NetworkGameManager::LeaveRoom() {
     netservice::NetworkClient* client = NetworkSession::Existing();
     if (client == nullptr || !client->LeaveRoom()) {

@@ -49,6 +49,7 @@ private:
 
     void OnPlayerEnteredRoom(const netservice::NetPlayer& player) override;
     void OnPlayerLeftRoom(const netservice::NetPlayer& player) override;
+    void OnMasterClientSwitched(const netservice::NetPlayer& newMaster) override;
     void OnLeftRoom() override;
     void OnDisconnected(netservice::DisconnectCause cause) override;
 

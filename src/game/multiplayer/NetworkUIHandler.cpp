@@ -42,11 +42,15 @@ void NetworkUIHandler::Start() {
         single->SetEnabled(false);
     }
     Instance = this;
+    ShowMasterControls();
+    RefreshPlayers();
+}
+
+void NetworkUIHandler::ShowMasterControls() {
     netservice::NetworkClient* client = NetworkSession::Existing();
     if (engine::GameObject* control = ChangeMap.Get()) {
         control->SetActive(client != nullptr && client->IsMasterClient());
     }
-    RefreshPlayers();
 }
 
 PlayerListing* NetworkUIHandler::PlayerEntry(size_t i) const {

@@ -47,6 +47,8 @@ public:
     void RefreshPlayers();
     size_t PlayerEntryCount() const { return m_Players.size(); }
     PlayerListing* PlayerEntry(size_t i) const;
+    // The level change is the master's: shown to whoever is the master now.
+    void ShowMasterControls();
 
 private:
     void Start() override;
