@@ -77,7 +77,7 @@ TEST(TimelineStepsTest, WaitHoldsTheTimelineWhileTheGameRuns) {
     EXPECT_GE(timer, 60) << "the mark waited for the line";
     EXPECT_EQ(marks[1]["mark"], "next");
     EXPECT_EQ(marks[1]["frames"].get<int>(), timer + 1);
-    EXPECT_EQ(run.dump["frames"].get<int>(), timer + 3) << "quit ends the run at its frame";
+    EXPECT_EQ(run.dump["frames"].get<int>(), timer + 4) << "quit's frame is the last";
     EXPECT_FALSE(marks[0].contains("log")) << "marks leave the log to the dump";
 }
 

@@ -44,14 +44,15 @@ DEADLINE = 150
 class Timeline:
     """Entries a few frames apart; a wait holds the timeline, not the game."""
 
-    def __init__(self):
+    def __init__(self, timeout=None):
         self.entries = []
         self.frame = 0
+        self.timeout = timeout or WAIT
 
     def step(self, gap=3, **entry):
         self.frame += gap
         if "wait" in entry:
-            entry["wait"].setdefault("timeout", WAIT)
+            entry["wait"].setdefault("timeout", self.timeout)
         self.entries.append({"frame": self.frame, **entry})
 
     def click(self, path, wait=None, gap=3):
@@ -60,9 +61,9 @@ class Timeline:
             entry["wait"] = wait
         self.step(gap, **entry)
 
-    def walk(self, axes):
+    def walk(self, axes, frames=None):
         self.step(axes=axes)
-        self.step(WALK_FRAMES, axes={name: 0.0 for name in axes})
+        self.step(frames or WALK_FRAMES, axes={name: 0.0 for name in axes})
 
     def say(self, text):
         # The chat button opens the box; a typed line break sends the line.
@@ -78,6 +79,28 @@ class Timeline:
     def leave(self):
         self.click("/HUD/Controls/MenuButton")
         self.click("/HUD/RoomMenu/Leave")
+
+
+AD = "/AdManager/AdPanel/Ad"
+
+
+def menu_to_panel(t, nick, skin=0, window=False):
+    """From the menu to the online panel's lobby with a skin and a nickname."""
+    # The skin shop: the stored "Skin" every room will see.
+    t.click("/Menu/Skins", gap=5)
+    for _ in range(skin):
+        t.click("/Menu/SkinShop/Right")
+    t.click("/Menu/SkinShop/Choose")
+    t.click("/Menu/SkinShop/Back")
+    # The online entry is unlocked by watching the reward. A window shows
+    # the placeholder ad until it is closed; a headless run shows none.
+    t.click("/Menu/MultiplayerReward")
+    shown = ["/Menu/Multiplayer", AD] if window else "/Menu/Multiplayer"
+    t.click(f"{AD}/Close", wait={"shown": shown})
+    t.click("/Menu/Multiplayer", wait={"hidden": AD})
+    t.step(wait={"shown": "/Menu/Online/Nickname"},
+           ui=[{"type": "/Menu/Online/Nickname/Field", "value": nick},
+               {"click": "/Menu/Online/Nickname/Ok"}])
 
 
 def chat_line(nick, text):
@@ -96,18 +119,7 @@ def timeline(index, done_file):
     nick, skin, walk = PLAYERS[index]
     others = [p[0] for i, p in enumerate(PLAYERS) if i != index]
     t = Timeline()
-    # The skin shop: the stored "Skin" every room will see.
-    t.click("/Menu/Skins", gap=5)
-    for _ in range(skin):
-        t.click("/Menu/SkinShop/Right")
-    t.click("/Menu/SkinShop/Choose")
-    t.click("/Menu/SkinShop/Back")
-    # The online entry is unlocked by watching the reward.
-    t.click("/Menu/MultiplayerReward")
-    t.click("/Menu/Multiplayer", wait={"shown": "/Menu/Multiplayer"})
-    t.step(wait={"shown": "/Menu/Online/Nickname"},
-           ui=[{"type": "/Menu/Online/Nickname/Field", "value": nick},
-               {"click": "/Menu/Online/Nickname/Ok"}])
+    menu_to_panel(t, nick, skin)
     if index == 0:
         create = "/Menu/Online/Create"
         t.step(wait={"lobby": True},

@@ -122,9 +122,6 @@ int GameSession::PlayScene(GameSystems& systems, FrameSource& source, TimelineSt
     double delta = 0.0;
     for (int frame = 0; (frames == 0 || frame < frames) && source.NextFrame(delta); ++frame) {
         const TimelineSteps::Next next = steps.BeforeFrame();
-        if (next == TimelineSteps::Next::Quit) {
-            break;
-        }
         if (next == TimelineSteps::Next::GaveUp) {
             exitCode = 1;
             break;
@@ -134,9 +131,14 @@ int GameSession::PlayScene(GameSystems& systems, FrameSource& source, TimelineSt
             // service): leave the machine to them meanwhile.
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        // The timeline's quit makes this frame the last (a window shoots it).
+        const bool quit = next == TimelineSteps::Next::Quit;
         systems.runtime.Tick(delta);
-        if (!source.FrameDone(frame + 1 == frames)) {
+        if (!source.FrameDone(quit || frame + 1 == frames)) {
             exitCode = 2;
+        }
+        if (quit) {
+            break;
         }
     }
     if (const std::string waiting = steps.Waiting(); !waiting.empty() && exitCode == 0) {

@@ -23,7 +23,7 @@ bool CheckTimelineSteps(const engine::InputTimeline& timeline, const std::string
 // must hold before anything of that frame plays; until it does the
 // timeline stays where it is (the device is held) and the game runs on.
 // Then the entry's UI commands run, its mark records the state and quit
-// ends the run. A wait gives up after its "timeout" (real seconds,
+// makes its frame the run's last. A wait gives up after its "timeout" (real seconds,
 // default 30), so a peer that never comes cannot hang the run.
 class TimelineSteps {
 public:
