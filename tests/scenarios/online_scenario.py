@@ -165,8 +165,12 @@ def timeline(index, done_file):
         t.say("still here")
     else:
         t.step(wait={"log": received("Bob", "still here")})
+    if index == 2:
+        t.say("got it")
     if index == 0:
-        # The master leaves; the room passes to one of the others.
+        # Once both are settled here, the master leaves; the room passes to
+        # one of the others.
+        t.step(wait={"log": received("Cleo", "got it")})
         t.leave()
         t.step(wait={"scene": "menu"}, mark="menu")
         # A hosts the embedded server: it stays until the others are done.
@@ -222,6 +226,7 @@ def wait_for_line(log, process, pattern, limit=30):
 
 
 def start_game(args, work, index, port):
+    """One game's process; its output goes to NAME.log in work."""
     nick = PLAYERS[index][0]
     entries = timeline(index, os.path.join(work, "others-done"))
     path = os.path.join(work, f"{nick}.json")
