@@ -259,6 +259,18 @@ def texts(mark, path):
     raise Failure(f"{path} not on any canvas at mark {mark['mark']}")
 
 
+def shown_row(mark):
+    """The shown room row's texts (and the lock's shown flag) by part name."""
+    row = {}
+    entry = "/Menu/Online/Rooms/Entry/"
+    for canvas in mark["canvases"]:
+        for obj in canvas["objects"]:
+            if obj["path"].startswith(entry) and obj["shown"]:
+                part = obj["path"][len(entry):]
+                row[part] = obj.get("text", True)
+    return row
+
+
 def minus(a, b):
     return [x - y for x, y in zip(a, b)]
 
@@ -278,8 +290,10 @@ def verify(dumps):
     check(sum("join refused" in line for line in bob_log) == 1,
           "Bob's wrong password was not refused exactly once")
     for nick in nicks[1:]:
-        listed = marks[nick]["listed"]
-        check(texts(listed, "/Menu/Online/Rooms/Entry/Name").get("text") is not None, "row")
+        row = shown_row(marks[nick]["listed"])
+        check(row.get("Name") == ROOM and row.get("Map") == "Roofs", f"{nick}'s row: {row}")
+        check(row.get("Lock") is True, f"{nick}'s row has no lock")
+        check(re.fullmatch(r"[12]/5", row.get("Count", "")), f"{nick}'s row: {row}")
     refused = marks["Bob"]["refused"]
     check(refused["room"]["room"] is None, "Bob got in with the wrong password")
     for nick in ["Alice", "Cleo"]:
