@@ -178,7 +178,10 @@ def run(args):
         games.append(game)
         finish(game, log, "Bob alone", 120)
         done = os.path.join(work, "bob-done")
-        alice, alice_log = window(args, work, "alice", alice_timeline(done), port)
+        # A picture of her own too: a shooting window steps a fixed 1/60 s,
+        # so she walks the same distance every run.
+        alice, alice_log = window(args, work, "alice", alice_timeline(done), port,
+                                  os.path.join(work, "alice.png"))
         games.append(alice)
         together = args.picture or os.path.join(work, "together.png")
         bob, bob_log = window(args, work, "bob", bob_timeline(), port, together)
