@@ -108,7 +108,7 @@ TEST_P(TimelineStuckTest, ExitsOneAndSaysWhatItWaitedFor) {
     const Played run = Play(GetParam().name, "demo",
                             R"([{"frame": 5, "wait": )" + GetParam().wait +
                                 R"(, "mark": "never"}, {"frame": 6, "quit": true}])",
-                            2000);
+                            300);
     EXPECT_EQ(run.exitCode, 1);
     ASSERT_TRUE(run.dump.is_object()) << "the dump is written all the same";
     EXPECT_TRUE(run.dump["marks"].empty());
