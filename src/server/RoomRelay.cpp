@@ -6,6 +6,15 @@ using netservice::Channel;
 using netservice::MessageKind;
 using netservice::RelayMessage;
 
+namespace {
+
+// A view numbered in the sender's own block but not (or no longer) made.
+bool IsOwnBlock(int viewId, int actor) {
+    return viewId / netservice::kViewsPerActor == actor;
+}
+
+} // namespace
+
 RoomRelay::RoomRelay(const ServerConfig& config, ServerOutput& output, ServerStats& stats)
     : m_Config(config), m_Output(output), m_Stats(stats) {}
 
@@ -29,6 +38,9 @@ const char* RoomRelay::RelayRpc(const Sender& sender, const RelayMessage& messag
     // Calls on an instantiated object are its owner's; scene views are shared.
     if (viewId >= netservice::kViewsPerActor) {
         const RoomObject* object = room.FindObject(viewId);
+        if (object == nullptr && IsOwnBlock(viewId, sender.actor)) {
+            return nullptr; // sent before the sender heard of a level change
+        }
         if (object == nullptr || object->owner != sender.actor) {
             return "a call on another player's object";
         }
@@ -95,6 +107,8 @@ const char* RoomRelay::RelayStream(const Sender& sender, const RelayMessage& mes
         allowed = room.master == sender.actor; // scene views stream from the master
     } else if (const RoomObject* object = room.FindObject(viewId)) {
         allowed = object->owner == sender.actor;
+    } else if (IsOwnBlock(viewId, sender.actor)) {
+        return nullptr; // an object of the level before, still streaming
     }
     if (!allowed) {
         return "a stream for a view the sender does not own";

@@ -588,6 +588,11 @@ void RoomServer::HandleLoadLevel(Peer& peer, const wire::LoadLevel& level) {
     }
     Room& room = *peer.room;
     room.scene = level.scene;
+    // The old level's objects and kept calls go with it: every player makes
+    // its own again in the new one, so keeping them would replay dead bodies
+    // to later joiners and use up each actor's share one level at a time.
+    room.objects.clear();
+    room.buffered.clear();
     SendToRoom(room, wire::Encode(level, MessageKind::LevelLoaded), peer.actor);
 }
 

@@ -189,6 +189,44 @@ TEST_F(RoomFixture, LateJoinerGetsSceneThenObjectsThenBufferedCallsInOrder) {
     EXPECT_FALSE(later.Saw("rpc SendSkin from 2"));
 }
 
+TEST_F(RoomFixture, ALevelChangeDropsTheOldLevelsObjectsAndKeptCalls) {
+    TestClient& a = Host();
+    TestClient& b = Joiner("b");
+    const auto old = b.net->Instantiate("Player", {4, 5, 6}, {0, 0, 0, 1}, 0);
+    ASSERT_TRUE(old);
+    world.Pump();
+    b.net->Rpc(old->viewId, "SendSkin", RpcTarget::AllBuffered, {3});
+    world.Pump();
+    // Many level changes, each player making its body again: the share of
+    // an actor is never used up by bodies of levels gone by.
+    for (int level = 0; level < 70; ++level) {
+        a.net->LoadLevel(std::string(level % 2 == 0 ? "Office" : "level1"));
+        world.Pump();
+        ASSERT_TRUE(b.net->Instantiate("Player", {0, 0, 0}, {0, 0, 0, 1}, 0));
+        world.Pump();
+    }
+    const uint64_t refusedBefore = world.server.Rooms().Stats().refused;
+    const auto skinCalls = [&] {
+        return std::count(a.log.begin(), a.log.end(), "rpc SendSkin from 2");
+    };
+    const auto skinCallsBefore = skinCalls();
+    // A call on the old body, sent before b heard of the change: dropped quietly.
+    server::LocalClientTransport& lateSender = *world.transports[1];
+    std::vector<uint8_t> bytes;
+    netservice::EncodeMessage(
+        json{{"k", 11}, {"view", old->viewId}, {"m", "SendSkin"}, {"t", 2}, {"args", {1}}}, bytes);
+    lateSender.Send(netservice::Channel::Reliable, bytes);
+    world.Pump();
+    EXPECT_EQ(world.server.Rooms().Stats().refused, refusedBefore);
+    EXPECT_EQ(skinCalls(), skinCallsBefore) << "not relayed";
+
+    TestClient& late = Joiner("late");
+    EXPECT_TRUE(late.Saw("load level1"));
+    EXPECT_FALSE(late.Saw("made Player view " + std::to_string(old->viewId)));
+    EXPECT_FALSE(late.Saw("rpc SendSkin from 2")) << "the old body's kept call is gone";
+    EXPECT_EQ(late.made.size(), 1u) << "only b's body in the current level";
+}
+
 TEST_F(RoomFixture, ServerRefusesWhatOnlyTheOwnerOrMasterMaySend) {
     TestClient& a = Host();
     TestClient& b = Joiner("b");
