@@ -51,6 +51,7 @@ struct Widgets {
     const engine::ui::Text* text = nullptr;
     const engine::ui::InputField* field = nullptr;
     const engine::ui::ScrollTextList* list = nullptr;
+    const engine::ui::UiRect* rect = nullptr;
     bool touch = false; // a touch control: shown on the touch scheme only
 };
 
@@ -80,6 +81,7 @@ Widgets FindWidgets(const engine::GameObject& object) {
                   type == typeid(framework::TouchLookPad);
         Take(c, type, w.field);
         Take(c, type, w.list);
+        Take(c, type, w.rect);
     }
     return w;
 }
@@ -307,7 +309,8 @@ void UiLayer::DrawObject(const engine::GameObject& object, Vector2 screen, float
     }
     using namespace engine::ui;
     ImDrawList* draw = ImGui::GetBackgroundDrawList();
-    const Rect rect = ComputeScreenRect(object, screen);
+    const Rect rect = widgets.rect != nullptr ? widgets.rect->GetScreenRect(screen)
+                                              : ComputeScreenRect(object, screen);
     const ImVec2 a = TopLeft(rect, screen);
     const ImVec2 b = BottomRight(rect, screen);
     const Button* button = widgets.button;
@@ -410,14 +413,12 @@ void UiLayer::DrawOpenList(Vector2 screen) {
 }
 
 void UiLayer::DrawTouchControls(Vector2 screen) {
-    std::vector<framework::TouchControl*>& controls = m_TouchControls;
-    controls.clear();
-    engine::GameObject::FindObjectsOfType<framework::TouchControl>(controls);
     if (!framework::TouchInterface::IsOn()) {
         return;
     }
     ImDrawList* draw = ImGui::GetBackgroundDrawList();
-    for (framework::TouchControl* control : controls) {
+    // Enabled controls register themselves; no search of the scene.
+    for (framework::TouchControl* control : framework::TouchControl::Enabled()) {
         if (!control->IsActiveAndEnabled()) {
             continue;
         }

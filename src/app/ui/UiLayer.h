@@ -18,10 +18,6 @@
 
 struct ImFont;
 
-namespace framework {
-class TouchControl;
-}
-
 namespace engine {
 class Component;
 class GameObject;
@@ -112,7 +108,6 @@ private:
     ImFont* m_Font = nullptr; // m_Fonts' font, renewed when it grows
     float m_FontPixels = 32.0f;
     std::vector<engine::ui::Canvas*> m_Canvases; // reused each frame
-    std::vector<framework::TouchControl*> m_TouchControls;
     struct CachedText {
         uint32_t version = 0;
         ControlScheme scheme = ControlScheme::Keyboard;
