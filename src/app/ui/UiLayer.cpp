@@ -3,6 +3,7 @@
 #include "app/gl/GlApi.h"
 #include "app/gl/GlContext.h"
 #include "app/gl/TextureCache.h"
+#include "app/ui/WidgetSet.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
@@ -23,8 +24,6 @@
 #include <imgui_impl_sdl.h>
 
 #include <algorithm>
-#include <type_traits>
-#include <typeinfo>
 
 namespace app {
 
@@ -38,53 +37,6 @@ const std::vector<std::string> kFontPaths = {
     "/usr/share/fonts/wqy-microhei/wqy-microhei.ttc",
 };
 constexpr size_t kLogLinesKept = 300;
-
-// The widget components of one object in a single pass over its list:
-// seven GetComponent searches, each a dynamic_cast per component, cost
-// more than drawing the object. The widget types are final, so the exact
-// type is the test.
-struct Widgets {
-    const engine::ui::Button* button = nullptr;
-    const engine::ui::Image* image = nullptr;
-    const engine::ui::Toggle* toggle = nullptr;
-    const engine::ui::Slider* slider = nullptr;
-    const engine::ui::Text* text = nullptr;
-    const engine::ui::InputField* field = nullptr;
-    const engine::ui::ScrollTextList* list = nullptr;
-    const engine::ui::UiRect* rect = nullptr;
-    bool touch = false; // a touch control: shown on the touch scheme only
-};
-
-template <typename T>
-void Take(const engine::Component* c, const std::type_info& type, const T*& out) {
-    static_assert(std::is_final_v<T>, "an exact type test needs a final widget type");
-    if (out == nullptr && type == typeid(T)) {
-        out = static_cast<const T*>(c);
-    }
-}
-
-Widgets FindWidgets(const engine::GameObject& object) {
-    Widgets w;
-    for (const auto& owned : object.Components()) {
-        const engine::Component* c = owned.get();
-        if (c->IsDestroyRequested()) {
-            continue;
-        }
-        const std::type_info& type = typeid(*c);
-        Take(c, type, w.button);
-        Take(c, type, w.image);
-        Take(c, type, w.toggle);
-        Take(c, type, w.slider);
-        Take(c, type, w.text);
-        w.touch = w.touch || type == typeid(framework::TouchButton) ||
-                  type == typeid(framework::TouchJoystick) ||
-                  type == typeid(framework::TouchLookPad);
-        Take(c, type, w.field);
-        Take(c, type, w.list);
-        Take(c, type, w.rect);
-    }
-    return w;
-}
 
 ImU32 ToImColor(const engine::Color& c, float alphaScale = 1.0f) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a * alphaScale));
@@ -110,9 +62,11 @@ bool HasOpenWindow(const engine::ui::Canvas& canvas) {
     }
     for (const engine::Transform* child : canvas.GetTransform()->Children()) {
         const engine::GameObject& object = *child->GetGameObject();
-        const auto* image = object.GetComponent<engine::ui::Image>();
-        if (object.ActiveInHierarchy() && image != nullptr && image->IsEnabled() &&
-            object.GetComponent<engine::ui::Button>() == nullptr) {
+        if (!object.ActiveInHierarchy()) {
+            continue;
+        }
+        const WidgetSet widgets = FindWidgets(object);
+        if (widgets.image != nullptr && widgets.image->IsEnabled() && widgets.button == nullptr) {
             return true;
         }
     }
@@ -303,7 +257,7 @@ void UiLayer::DrawObject(const engine::GameObject& object, Vector2 screen, float
     if (!object.ActiveInHierarchy()) {
         return;
     }
-    const Widgets widgets = FindWidgets(object);
+    const WidgetSet widgets = FindWidgets(object);
     if (!m_ShowTouch && widgets.touch) {
         return;
     }
