@@ -133,6 +133,8 @@ bool UiLayer::Init(SDL_Window* window, void* glContext, std::string& error) {
     ImGui_ImplOpenGL3_DestroyFontsTexture();
     m_Fonts.Init(kFontPaths, m_FontPixels);
     m_Font = m_Fonts.Font();
+    m_OwnList._Data = ImGui::GetDrawListSharedData();
+    m_FontsChanged = true;
     m_Ready = true;
     return true;
 }
@@ -191,16 +193,34 @@ void UiLayer::Draw(Vector2 screen, TextureCache& textures, bool showTouchControl
         // out again, so that no frame shows a missing glyph.
         m_Fonts.Rebuild();
         m_Font = m_Fonts.Font();
+        m_FontsChanged = true;
         BuildFrame(screen, textures, showTouchControls);
     }
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    ImGui_ImplOpenGL3_RenderDrawData(m_WholeFrame ? ImGui::GetDrawData() : &m_OwnData);
 }
 
 void UiLayer::BuildFrame(Vector2 screen, TextureCache& textures, bool showTouchControls) {
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
-    const uint64_t start = SDL_GetPerformanceCounter();
-    ImGui::NewFrame();
+    // ImGui's own frame (its windows, the hidden fallback window it always
+    // begins, mouse and cursor polling) only serves the log and frame-time
+    // overlays; the canvases need nothing but a draw list. It still runs
+    // the first time and after the font grew, to set up the draw lists'
+    // shared data (white pixel, font, anti-aliasing).
+    m_WholeFrame = m_ShowLog || m_ShowStats || m_FontsChanged;
+    m_FontsChanged = false;
+    uint64_t start = 0;
+    if (m_WholeFrame) {
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        start = SDL_GetPerformanceCounter();
+        ImGui::NewFrame();
+        m_Draw = ImGui::GetBackgroundDrawList();
+        m_DrawOnTop = ImGui::GetForegroundDrawList();
+    } else {
+        start = SDL_GetPerformanceCounter();
+        BeginOwnList(screen);
+        m_Draw = &m_OwnList;
+        m_DrawOnTop = &m_OwnList;
+    }
     CollectCanvases();
     // The touch buttons belong to the touch scheme: a keyboard or gamepad
     // player sees none of them (their pictures included).
@@ -222,15 +242,49 @@ void UiLayer::BuildFrame(Vector2 screen, TextureCache& textures, bool showTouchC
         DrawTouchControls(screen);
     }
     DrawOpenList(screen);
-    if (m_ShowLog) {
-        DrawDeveloperOverlay();
+    if (m_WholeFrame) {
+        if (m_ShowLog) {
+            DrawDeveloperOverlay();
+        }
+        if (m_ShowStats) {
+            DrawFrameStats(m_Stats);
+        }
+        ImGui::Render();
+    } else {
+        EndOwnList(screen);
     }
-    if (m_ShowStats) {
-        DrawFrameStats(m_Stats);
-    }
-    ImGui::Render();
     m_DrawSeconds = static_cast<double>(SDL_GetPerformanceCounter() - start) /
                     static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void UiLayer::BeginOwnList(Vector2 screen) {
+    ImGuiIO& io = ImGui::GetIO();
+    // No ImGui window is open: nothing of ImGui's wants the pointer or keys,
+    // and what its input handler queued would only pile up.
+    io.WantCaptureMouse = false;
+    io.WantCaptureKeyboard = false;
+    io.WantTextInput = false;
+    io.InputQueueCharacters.resize(0);
+    io.MouseWheel = 0;
+    io.MouseWheelH = 0;
+    m_OwnList._ResetForNewFrame();
+    m_OwnList.PushTextureID(io.Fonts->TexID);
+    m_OwnList.PushClipRect(ImVec2(0, 0), ImVec2(screen.x, screen.y), false);
+}
+
+void UiLayer::EndOwnList(Vector2 screen) {
+    m_OwnList._PopUnusedDrawCmd();
+    m_OwnLists[0] = &m_OwnList;
+    m_OwnData.Clear();
+    m_OwnData.Valid = true;
+    m_OwnData.CmdListsCount = m_OwnList.CmdBuffer.Size > 0 ? 1 : 0;
+    m_OwnData.CmdLists = m_OwnLists;
+    m_OwnData.TotalVtxCount = m_OwnList.VtxBuffer.Size;
+    m_OwnData.TotalIdxCount = m_OwnList.IdxBuffer.Size;
+    m_OwnData.DisplayPos = ImVec2(0, 0);
+    // The widgets are laid out in drawable pixels, one to one.
+    m_OwnData.DisplaySize = ImVec2(screen.x, screen.y);
+    m_OwnData.FramebufferScale = ImVec2(1, 1);
 }
 
 void UiLayer::DrawHints(const engine::ui::Canvas& canvas, Vector2 screen, TextureCache& textures) {
@@ -262,7 +316,7 @@ void UiLayer::DrawObject(const engine::GameObject& object, Vector2 screen, float
         return;
     }
     using namespace engine::ui;
-    ImDrawList* draw = ImGui::GetBackgroundDrawList();
+    ImDrawList* draw = m_Draw;
     const Rect rect = widgets.rect != nullptr ? widgets.rect->GetScreenRect(screen)
                                               : ComputeScreenRect(object, screen);
     const ImVec2 a = TopLeft(rect, screen);
@@ -351,7 +405,7 @@ void UiLayer::DrawOpenList(Vector2 screen) {
         dropdown != nullptr ? dropdown->GetOptions() : popup->GetItems();
     const int chosen = dropdown != nullptr ? dropdown->GetValue() : popup->GetIndex();
     m_Open.count = static_cast<int>(entries.size());
-    ImDrawList* draw = ImGui::GetForegroundDrawList();
+    ImDrawList* draw = m_DrawOnTop;
     const float size = m_Open.rowHeight * 0.6f;
     for (int i = 0; i < m_Open.count; ++i) {
         const Rect row{m_Open.rect.x, m_Open.rect.y - m_Open.rowHeight * static_cast<float>(i + 1),
@@ -370,7 +424,7 @@ void UiLayer::DrawTouchControls(Vector2 screen) {
     if (!framework::TouchInterface::IsOn()) {
         return;
     }
-    ImDrawList* draw = ImGui::GetBackgroundDrawList();
+    ImDrawList* draw = m_Draw;
     // Enabled controls register themselves; no search of the scene.
     for (framework::TouchControl* control : framework::TouchControl::Enabled()) {
         if (!control->IsActiveAndEnabled()) {
