@@ -8,6 +8,8 @@
 #include "framework/FirstPersonCamera.h"
 #include "framework/PlayerInput.h"
 
+#include <algorithm>
+
 namespace framework {
 
 namespace {
@@ -15,6 +17,19 @@ int g_InterfacesOff = 0;
 // Look-pad pixels to look-axis units: a 100 pixel swipe at sensitivity 1
 // turns as far as 10 units of mouse motion.
 constexpr float kPixelsToLook = 0.1f;
+
+// Room for every control of a scene, made before any scene runs: showing
+// the controls mid-level must not allocate.
+std::vector<TouchControl*> MakeControlList() {
+    std::vector<TouchControl*> list;
+    list.reserve(64);
+    return list;
+}
+
+std::vector<TouchControl*>& EnabledControls() {
+    static std::vector<TouchControl*> list = MakeControlList();
+    return list;
+}
 } // namespace
 
 void TouchInterface::Reflect(engine::reflect::TypeBuilder<TouchInterface>& type) {
@@ -49,16 +64,22 @@ void TouchInterface::OnDestroy() {
     OnEnable(); // a destroyed interface no longer holds touch off
 }
 
+const std::vector<TouchControl*>& TouchControl::Enabled() {
+    return EnabledControls();
+}
+
 void TouchControl::OnEnable() {
     if (engine::InputSystem* input = engine::InputSystem::Current()) {
         input->AddSource(this);
     }
+    EnabledControls().push_back(this);
 }
 
 void TouchControl::OnDisable() {
     if (engine::InputSystem* input = engine::InputSystem::Current()) {
         input->RemoveSource(this);
     }
+    std::erase(EnabledControls(), this);
     m_Touched = false;
 }
 

@@ -46,6 +46,10 @@ public:
     virtual void TouchUp();
     bool IsTouched() const { return m_Touched; }
 
+    // Every enabled control on an active object, in the order they became
+    // enabled (the window draws them from it instead of searching the scene).
+    static const std::vector<TouchControl*>& Enabled();
+
 protected:
     void OnEnable() override;
     void OnDisable() override;

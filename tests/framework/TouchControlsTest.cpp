@@ -207,4 +207,24 @@ TEST_F(TouchTest, ATapShorterThanAFrameStillPressesTheButton) {
     EXPECT_FALSE(Input::GetButtonAny("Jump"));
 }
 
+// The window draws the controls from their registry, not a scene search:
+// hiding, disabling or destroying one must take it out.
+TEST_F(TouchTest, EnabledControlsAreListedInTheOrderTheyBecameEnabled) {
+    using framework::TouchControl;
+    auto* stick = Make<TouchJoystick>("Stick");
+    auto* pad = Make<TouchLookPad>("Pad");
+    auto* jump = Make<framework::TouchButton>("Jump");
+    EXPECT_EQ(TouchControl::Enabled(), (std::vector<TouchControl*>{stick, pad, jump}));
+
+    pad->GetGameObject()->SetActive(false);
+    stick->SetEnabled(false);
+    EXPECT_EQ(TouchControl::Enabled(), (std::vector<TouchControl*>{jump}));
+    stick->SetEnabled(true);
+    pad->GetGameObject()->SetActive(true);
+    EXPECT_EQ(TouchControl::Enabled(), (std::vector<TouchControl*>{jump, stick, pad}));
+
+    runtime.DestroyImmediate(jump->GetGameObject());
+    EXPECT_EQ(TouchControl::Enabled(), (std::vector<TouchControl*>{stick, pad}));
+}
+
 } // namespace

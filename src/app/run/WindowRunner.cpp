@@ -3,6 +3,7 @@
 #include "app/run/FrameClock.h"
 #include "app/run/GameSession.h"
 #include "app/run/InputRecorder.h"
+#include "app/run/PointerCapture.h"
 
 #include "app/audio/OpenAlBackend.h"
 #include "app/gl/FrameDrawer.h"
@@ -81,9 +82,7 @@ private:
     uint64_t m_LastFrameStart = 0;
     bool m_Focused = true;
     bool m_PausedByFocus = false;
-    // Escape frees the pointer until the player clicks back into the game.
-    bool m_PointerReleased = false;
-    bool m_WasPlaying = false;
+    PointerCapture m_Pointer;
     int m_AppliedVSync = -1;
     bool m_VSyncWorks = false;
     bool m_HasTimeline = false;
@@ -259,7 +258,7 @@ bool WindowFrames::PumpEvents() {
                 continue;
             }
             if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
-                m_PointerReleased = true;
+                m_Pointer.Release();
                 m_Devices->SetPointerCaptured(false);
             }
             break;
@@ -272,8 +271,7 @@ bool WindowFrames::PumpEvents() {
             m_Devices->TrackPointer(event, screen);
             continue;
         }
-        if (event.type == SDL_MOUSEBUTTONDOWN && m_PointerReleased) {
-            m_PointerReleased = false; // a click into the game takes the pointer back
+        if (event.type == SDL_MOUSEBUTTONDOWN && m_Pointer.ClickIntoGame()) {
             continue;
         }
         m_Devices->HandleEvent(event, screen);
@@ -282,16 +280,13 @@ bool WindowFrames::PumpEvents() {
 }
 
 void WindowFrames::UpdatePointerCapture() {
-    const bool playing = m_Drawer->IsPlayerViewActive() && !engine::Time::IsPaused() &&
-                         engine::Time::GetTimeScale() > 0.0f;
-    // Escape opened the pause menu and freed the pointer; Resume (a click
-    // the menu took) must hand the view back without another click.
-    if (playing && !m_WasPlaying) {
-        m_PointerReleased = false;
-    }
-    m_WasPlaying = playing;
-    const bool capture = m_Focused && playing && !m_PointerReleased &&
-                         !m_Devices->IsTouchEmulation() && !m_Ui.HasTextFocus();
+    PointerCapture::FrameState state;
+    state.focused = m_Focused;
+    state.playing = m_Drawer->IsPlayerViewActive() && !engine::Time::IsPaused() &&
+                    engine::Time::GetTimeScale() > 0.0f;
+    state.touchEmulation = m_Devices->IsTouchEmulation();
+    state.textFocus = m_Ui.HasTextFocus();
+    const bool capture = m_Pointer.Update(state);
     m_Devices->SetPointerCaptured(capture);
     m_Ui.SetPointerCaptured(capture);
 }

@@ -3,6 +3,7 @@
 #include "app/gl/GlApi.h"
 #include "app/gl/GlContext.h"
 #include "app/gl/TextureCache.h"
+#include "app/ui/WidgetSet.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
@@ -23,8 +24,6 @@
 #include <imgui_impl_sdl.h>
 
 #include <algorithm>
-#include <type_traits>
-#include <typeinfo>
 
 namespace app {
 
@@ -38,51 +37,6 @@ const std::vector<std::string> kFontPaths = {
     "/usr/share/fonts/wqy-microhei/wqy-microhei.ttc",
 };
 constexpr size_t kLogLinesKept = 300;
-
-// The widget components of one object in a single pass over its list:
-// seven GetComponent searches, each a dynamic_cast per component, cost
-// more than drawing the object. The widget types are final, so the exact
-// type is the test.
-struct Widgets {
-    const engine::ui::Button* button = nullptr;
-    const engine::ui::Image* image = nullptr;
-    const engine::ui::Toggle* toggle = nullptr;
-    const engine::ui::Slider* slider = nullptr;
-    const engine::ui::Text* text = nullptr;
-    const engine::ui::InputField* field = nullptr;
-    const engine::ui::ScrollTextList* list = nullptr;
-    bool touch = false; // a touch control: shown on the touch scheme only
-};
-
-template <typename T>
-void Take(const engine::Component* c, const std::type_info& type, const T*& out) {
-    static_assert(std::is_final_v<T>, "an exact type test needs a final widget type");
-    if (out == nullptr && type == typeid(T)) {
-        out = static_cast<const T*>(c);
-    }
-}
-
-Widgets FindWidgets(const engine::GameObject& object) {
-    Widgets w;
-    for (const auto& owned : object.Components()) {
-        const engine::Component* c = owned.get();
-        if (c->IsDestroyRequested()) {
-            continue;
-        }
-        const std::type_info& type = typeid(*c);
-        Take(c, type, w.button);
-        Take(c, type, w.image);
-        Take(c, type, w.toggle);
-        Take(c, type, w.slider);
-        Take(c, type, w.text);
-        w.touch = w.touch || type == typeid(framework::TouchButton) ||
-                  type == typeid(framework::TouchJoystick) ||
-                  type == typeid(framework::TouchLookPad);
-        Take(c, type, w.field);
-        Take(c, type, w.list);
-    }
-    return w;
-}
 
 ImU32 ToImColor(const engine::Color& c, float alphaScale = 1.0f) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a * alphaScale));
@@ -108,9 +62,11 @@ bool HasOpenWindow(const engine::ui::Canvas& canvas) {
     }
     for (const engine::Transform* child : canvas.GetTransform()->Children()) {
         const engine::GameObject& object = *child->GetGameObject();
-        const auto* image = object.GetComponent<engine::ui::Image>();
-        if (object.ActiveInHierarchy() && image != nullptr && image->IsEnabled() &&
-            object.GetComponent<engine::ui::Button>() == nullptr) {
+        if (!object.ActiveInHierarchy()) {
+            continue;
+        }
+        const WidgetSet widgets = FindWidgets(object);
+        if (widgets.image != nullptr && widgets.image->IsEnabled() && widgets.button == nullptr) {
             return true;
         }
     }
@@ -177,6 +133,8 @@ bool UiLayer::Init(SDL_Window* window, void* glContext, std::string& error) {
     ImGui_ImplOpenGL3_DestroyFontsTexture();
     m_Fonts.Init(kFontPaths, m_FontPixels);
     m_Font = m_Fonts.Font();
+    m_OwnList._Data = ImGui::GetDrawListSharedData();
+    m_FontsChanged = true;
     m_Ready = true;
     return true;
 }
@@ -235,16 +193,34 @@ void UiLayer::Draw(Vector2 screen, TextureCache& textures, bool showTouchControl
         // out again, so that no frame shows a missing glyph.
         m_Fonts.Rebuild();
         m_Font = m_Fonts.Font();
+        m_FontsChanged = true;
         BuildFrame(screen, textures, showTouchControls);
     }
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    ImGui_ImplOpenGL3_RenderDrawData(m_WholeFrame ? ImGui::GetDrawData() : &m_OwnData);
 }
 
 void UiLayer::BuildFrame(Vector2 screen, TextureCache& textures, bool showTouchControls) {
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
-    const uint64_t start = SDL_GetPerformanceCounter();
-    ImGui::NewFrame();
+    // ImGui's own frame (its windows, the hidden fallback window it always
+    // begins, mouse and cursor polling) only serves the log and frame-time
+    // overlays; the canvases need nothing but a draw list. It still runs
+    // the first time and after the font grew, to set up the draw lists'
+    // shared data (white pixel, font, anti-aliasing).
+    m_WholeFrame = m_ShowLog || m_ShowStats || m_FontsChanged;
+    m_FontsChanged = false;
+    uint64_t start = 0;
+    if (m_WholeFrame) {
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        start = SDL_GetPerformanceCounter();
+        ImGui::NewFrame();
+        m_Draw = ImGui::GetBackgroundDrawList();
+        m_DrawOnTop = ImGui::GetForegroundDrawList();
+    } else {
+        start = SDL_GetPerformanceCounter();
+        BeginOwnList(screen);
+        m_Draw = &m_OwnList;
+        m_DrawOnTop = &m_OwnList;
+    }
     CollectCanvases();
     // The touch buttons belong to the touch scheme: a keyboard or gamepad
     // player sees none of them (their pictures included).
@@ -266,15 +242,49 @@ void UiLayer::BuildFrame(Vector2 screen, TextureCache& textures, bool showTouchC
         DrawTouchControls(screen);
     }
     DrawOpenList(screen);
-    if (m_ShowLog) {
-        DrawDeveloperOverlay();
+    if (m_WholeFrame) {
+        if (m_ShowLog) {
+            DrawDeveloperOverlay();
+        }
+        if (m_ShowStats) {
+            DrawFrameStats(m_Stats);
+        }
+        ImGui::Render();
+    } else {
+        EndOwnList(screen);
     }
-    if (m_ShowStats) {
-        DrawFrameStats(m_Stats);
-    }
-    ImGui::Render();
     m_DrawSeconds = static_cast<double>(SDL_GetPerformanceCounter() - start) /
                     static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void UiLayer::BeginOwnList(Vector2 screen) {
+    ImGuiIO& io = ImGui::GetIO();
+    // No ImGui window is open: nothing of ImGui's wants the pointer or keys,
+    // and what its input handler queued would only pile up.
+    io.WantCaptureMouse = false;
+    io.WantCaptureKeyboard = false;
+    io.WantTextInput = false;
+    io.InputQueueCharacters.resize(0);
+    io.MouseWheel = 0;
+    io.MouseWheelH = 0;
+    m_OwnList._ResetForNewFrame();
+    m_OwnList.PushTextureID(io.Fonts->TexID);
+    m_OwnList.PushClipRect(ImVec2(0, 0), ImVec2(screen.x, screen.y), false);
+}
+
+void UiLayer::EndOwnList(Vector2 screen) {
+    m_OwnList._PopUnusedDrawCmd();
+    m_OwnLists[0] = &m_OwnList;
+    m_OwnData.Clear();
+    m_OwnData.Valid = true;
+    m_OwnData.CmdListsCount = m_OwnList.CmdBuffer.Size > 0 ? 1 : 0;
+    m_OwnData.CmdLists = m_OwnLists;
+    m_OwnData.TotalVtxCount = m_OwnList.VtxBuffer.Size;
+    m_OwnData.TotalIdxCount = m_OwnList.IdxBuffer.Size;
+    m_OwnData.DisplayPos = ImVec2(0, 0);
+    // The widgets are laid out in drawable pixels, one to one.
+    m_OwnData.DisplaySize = ImVec2(screen.x, screen.y);
+    m_OwnData.FramebufferScale = ImVec2(1, 1);
 }
 
 void UiLayer::DrawHints(const engine::ui::Canvas& canvas, Vector2 screen, TextureCache& textures) {
@@ -301,13 +311,14 @@ void UiLayer::DrawObject(const engine::GameObject& object, Vector2 screen, float
     if (!object.ActiveInHierarchy()) {
         return;
     }
-    const Widgets widgets = FindWidgets(object);
+    const WidgetSet widgets = FindWidgets(object);
     if (!m_ShowTouch && widgets.touch) {
         return;
     }
     using namespace engine::ui;
-    ImDrawList* draw = ImGui::GetBackgroundDrawList();
-    const Rect rect = ComputeScreenRect(object, screen);
+    ImDrawList* draw = m_Draw;
+    const Rect rect = widgets.rect != nullptr ? widgets.rect->GetScreenRect(screen)
+                                              : ComputeScreenRect(object, screen);
     const ImVec2 a = TopLeft(rect, screen);
     const ImVec2 b = BottomRight(rect, screen);
     const Button* button = widgets.button;
@@ -394,7 +405,7 @@ void UiLayer::DrawOpenList(Vector2 screen) {
         dropdown != nullptr ? dropdown->GetOptions() : popup->GetItems();
     const int chosen = dropdown != nullptr ? dropdown->GetValue() : popup->GetIndex();
     m_Open.count = static_cast<int>(entries.size());
-    ImDrawList* draw = ImGui::GetForegroundDrawList();
+    ImDrawList* draw = m_DrawOnTop;
     const float size = m_Open.rowHeight * 0.6f;
     for (int i = 0; i < m_Open.count; ++i) {
         const Rect row{m_Open.rect.x, m_Open.rect.y - m_Open.rowHeight * static_cast<float>(i + 1),
@@ -410,14 +421,12 @@ void UiLayer::DrawOpenList(Vector2 screen) {
 }
 
 void UiLayer::DrawTouchControls(Vector2 screen) {
-    std::vector<framework::TouchControl*>& controls = m_TouchControls;
-    controls.clear();
-    engine::GameObject::FindObjectsOfType<framework::TouchControl>(controls);
     if (!framework::TouchInterface::IsOn()) {
         return;
     }
-    ImDrawList* draw = ImGui::GetBackgroundDrawList();
-    for (framework::TouchControl* control : controls) {
+    ImDrawList* draw = m_Draw;
+    // Enabled controls register themselves; no search of the scene.
+    for (framework::TouchControl* control : framework::TouchControl::Enabled()) {
         if (!control->IsActiveAndEnabled()) {
             continue;
         }

@@ -9,18 +9,13 @@
 #include "engine/ui/UiRect.h"
 
 #include <SDL.h>
+#include <imgui.h>
 
 #include <cstdint>
 #include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-struct ImFont;
-
-namespace framework {
-class TouchControl;
-}
 
 namespace engine {
 class Component;
@@ -88,6 +83,9 @@ private:
     // One ImGui frame of every canvas, NewFrame to Render.
     void BuildFrame(engine::Vector2 screen, TextureCache& textures, bool showTouchControls);
     void CollectCanvases();
+    // The canvases' own draw list, for frames without ImGui windows.
+    void BeginOwnList(engine::Vector2 screen);
+    void EndOwnList(engine::Vector2 screen);
     void DrawObject(const engine::GameObject& object, engine::Vector2 screen, float scale,
                     TextureCache& textures, bool backdrop);
     void DrawHints(const engine::ui::Canvas& canvas, engine::Vector2 screen,
@@ -112,7 +110,15 @@ private:
     ImFont* m_Font = nullptr; // m_Fonts' font, renewed when it grows
     float m_FontPixels = 32.0f;
     std::vector<engine::ui::Canvas*> m_Canvases; // reused each frame
-    std::vector<framework::TouchControl*> m_TouchControls;
+    // Where this frame's widgets go: ImGui's background and foreground
+    // lists in a whole ImGui frame, else m_OwnList for both.
+    ImDrawList* m_Draw = nullptr;
+    ImDrawList* m_DrawOnTop = nullptr;
+    ImDrawList m_OwnList{nullptr}; // shares the context's data once Init made it
+    ImDrawList* m_OwnLists[1] = {nullptr};
+    ImDrawData m_OwnData;
+    bool m_WholeFrame = true;
+    bool m_FontsChanged = true; // the draw lists' shared data needs an ImGui frame
     struct CachedText {
         uint32_t version = 0;
         ControlScheme scheme = ControlScheme::Keyboard;

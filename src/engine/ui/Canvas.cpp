@@ -1,6 +1,7 @@
 #include "engine/ui/Canvas.h"
 
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/ui/UiRect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +39,30 @@ float CanvasScaleFactor(Vector2 referenceResolution, float matchWidthOrHeight, V
     return std::exp2(Mathf::LerpUnclamped(logWidth, logHeight, match));
 }
 
+// Widgets keep their screen rectangles (UiRect): anything that changes a
+// canvas's scale, or whether an object is a canvas, marks them stale.
+Canvas::Canvas() {
+    InvalidateScreenRects();
+}
+
+Canvas::~Canvas() {
+    InvalidateScreenRects();
+}
+
+void Canvas::OnDestroy() {
+    InvalidateScreenRects();
+}
+
+void Canvas::SetReferenceResolution(Vector2 resolution) {
+    m_ReferenceResolution = resolution;
+    InvalidateScreenRects();
+}
+
+void Canvas::SetMatchWidthOrHeight(float match) {
+    m_MatchWidthOrHeight = match;
+    InvalidateScreenRects();
+}
+
 float Canvas::ScaleFactor(Vector2 screenSize) const {
     return CanvasScaleFactor(m_ReferenceResolution, m_MatchWidthOrHeight, screenSize);
 }
@@ -56,8 +81,13 @@ void Canvas::OnDisable() {
 }
 
 void Canvas::Reflect(reflect::TypeBuilder<Canvas>& type) {
-    type.Field("referenceResolution", &Canvas::m_ReferenceResolution)
-        .Field("matchWidthOrHeight", &Canvas::m_MatchWidthOrHeight)
+    // Through the setters, so a change from content marks the rectangles stale.
+    type.Property<Vector2>(
+            "referenceResolution", [](const Canvas& c) { return c.m_ReferenceResolution; },
+            [](Canvas& c, const Vector2& v) { c.SetReferenceResolution(v); })
+        .Property<float>(
+            "matchWidthOrHeight", [](const Canvas& c) { return c.m_MatchWidthOrHeight; },
+            [](Canvas& c, const float& v) { c.SetMatchWidthOrHeight(v); })
         .Field("sortingOrder", &Canvas::m_SortingOrder)
         .Field("hints", &Canvas::m_Hints);
 }

@@ -15,10 +15,13 @@ class Canvas final : public Component {
     PARKOUR_COMPONENT(Canvas, Component)
 
 public:
+    Canvas();
+    ~Canvas() override;
+
     Vector2 GetReferenceResolution() const { return m_ReferenceResolution; }
-    void SetReferenceResolution(Vector2 resolution) { m_ReferenceResolution = resolution; }
+    void SetReferenceResolution(Vector2 resolution);
     float GetMatchWidthOrHeight() const { return m_MatchWidthOrHeight; }
-    void SetMatchWidthOrHeight(float match) { m_MatchWidthOrHeight = match; }
+    void SetMatchWidthOrHeight(float match);
     // Canvases with a higher order draw on top.
     int GetSortingOrder() const { return m_SortingOrder; }
     void SetSortingOrder(int order) { m_SortingOrder = order; }
@@ -40,6 +43,7 @@ public:
 private:
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
     Vector2 m_ReferenceResolution{1920, 1080};
     float m_MatchWidthOrHeight = 0.5f;

@@ -3,6 +3,8 @@
 #include "engine/math/Vector2.h"
 #include "engine/scene/Component.h"
 
+#include <cstdint>
+
 namespace engine {
 class GameObject;
 }
@@ -45,24 +47,56 @@ struct RectLayout {
 // The widget's rectangle inside its parent's rectangle (same units).
 Rect LayoutRect(const RectLayout& layout, const Rect& parent);
 
+// A resolved layout space: the rectangle in layout units and how its
+// points map to screen pixels (offset + scale * p).
+struct ScreenFrame {
+    Rect rect;
+    Vector2 offset{0, 0};
+    Vector2 scale{1, 1};
+};
+
+// Every screen rectangle kept by a UiRect is stale after this: a layout, a
+// canvas's scaling or the set of layout components changed somewhere.
+// The setters call it; transforms and the screen size are checked apart.
+void InvalidateScreenRects();
+
 // The layout of a widget object under a Canvas.
 class UiRect final : public Component {
     PARKOUR_COMPONENT(UiRect, Component)
 
 public:
+    UiRect() { InvalidateScreenRects(); }
+    ~UiRect() override { InvalidateScreenRects(); }
+
     const RectLayout& GetLayout() const { return m_Layout; }
-    void SetLayout(const RectLayout& layout) { m_Layout = layout; }
-    void SetAnchors(Vector2 anchorMin, Vector2 anchorMax) {
-        m_Layout.anchorMin = anchorMin;
-        m_Layout.anchorMax = anchorMax;
-    }
-    void SetPivot(Vector2 pivot) { m_Layout.pivot = pivot; }
-    void SetAnchoredPosition(Vector2 position) { m_Layout.anchoredPosition = position; }
-    void SetSizeDelta(Vector2 size) { m_Layout.sizeDelta = size; }
+    void SetLayout(const RectLayout& layout);
+    void SetAnchors(Vector2 anchorMin, Vector2 anchorMax);
+    void SetPivot(Vector2 pivot);
+    void SetAnchoredPosition(Vector2 position);
+    void SetSizeDelta(Vector2 size);
+
+    // ComputeScreenRect of this object.
+    Rect GetScreenRect(Vector2 screenSize) const;
+
+    // One field of the layout (the setters and content go through it).
+    void SetPart(Vector2 RectLayout::*part, Vector2 value);
 
     static void Reflect(reflect::TypeBuilder<UiRect>& type);
 
 private:
+    friend struct ScreenRectCache;
+    void OnDestroy() override { InvalidateScreenRects(); }
+
+    // The resolved frame of the last query, valid while the layouts, the
+    // transforms above and the screen size are those it was made with: a
+    // frame's widgets ask every frame and hardly anything moves.
+    struct Cached {
+        uint64_t generation = 0; // 0: nothing cached
+        uint64_t transformVersion = 0;
+        Vector2 screenSize;
+        ScreenFrame frame;
+    };
+    mutable Cached m_Cached;
     RectLayout m_Layout;
 };
 
@@ -71,7 +105,8 @@ private:
 // scale; without one the screen itself is the root at scale 1. An object
 // without a UiRect fills its parent. The x and y of each transform's local
 // scale shrink or grow its rectangle and its children about its pivot (how
-// an open/close tween shows). Allocates nothing.
+// an open/close tween shows). Each UiRect keeps its answer until something
+// it depends on changes. Allocates nothing.
 Rect ComputeScreenRect(const GameObject& object, Vector2 screenSize);
 
 } // namespace engine::ui

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace ui_test {
 namespace {
 
@@ -166,6 +168,155 @@ TEST_F(ScreenRectTest, ComputingARectAllocatesNothing) {
     float sum = 0;
     for (int i = 0; i < 100; ++i) {
         sum += engine::ui::ComputeScreenRect(*b, {1280, 720}).width;
+    }
+    EXPECT_EQ(scope.Count(), 0u);
+    EXPECT_GT(sum, 0);
+}
+
+// Rectangles are kept between queries: every kind of change must reach the
+// widget's answer, also when the change is on an object above it.
+constexpr Vector2 kFullHd{1920, 1080};
+
+struct RectChangeCase {
+    const char* name;
+    std::function<void(GameObject& canvas, GameObject& panel, GameObject& button)> change;
+    Vector2 screen;
+    Rect expected;
+};
+
+void PrintTo(const RectChangeCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class KeptScreenRect : public testing::TestWithParam<RectChangeCase> {
+protected:
+    engine::Runtime runtime;
+};
+
+engine::ui::UiRect& RectOf(GameObject& object) {
+    return *object.GetComponent<engine::ui::UiRect>();
+}
+
+TEST_P(KeptScreenRect, FollowsTheChange) {
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<engine::ui::Canvas>();
+    GameObject* panel = GameObject::Create("Panel", canvas->GetTransform());
+    panel->AddComponent<engine::ui::UiRect>()->SetLayout(
+        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-200, -80}});
+    GameObject* button = GameObject::Create("Button", panel->GetTransform());
+    button->AddComponent<engine::ui::UiRect>()->SetLayout(
+        {{1, 0}, {1, 0}, {1, 0}, {-20, 20}, {300, 100}});
+    // Asked once so that each answer is kept, the parent's on its own too.
+    ExpectRect(engine::ui::ComputeScreenRect(*panel, {1920, 1080}), {100, 40, 1720, 1000});
+    ExpectRect(RectOf(*button).GetScreenRect({1920, 1080}), {1500, 60, 300, 100});
+
+    GetParam().change(*canvas, *panel, *button);
+    runtime.Tick(1.0 / 60.0);
+    ExpectRect(RectOf(*button).GetScreenRect(GetParam().screen), GetParam().expected);
+    ExpectRect(engine::ui::ComputeScreenRect(*button, GetParam().screen), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptScreenRect,
+    testing::Values(
+        RectChangeCase{"nothing changes",
+                       [](GameObject&, GameObject&, GameObject&) {},
+                       kFullHd,
+                       {1500, 60, 300, 100}},
+        RectChangeCase{"anchored position (a dragged button)",
+                       [](GameObject&, GameObject&, GameObject& b) {
+                           RectOf(b).SetAnchoredPosition({-40, 20});
+                       },
+                       kFullHd,
+                       {1480, 60, 300, 100}},
+        RectChangeCase{"many drags each below Vector2's tolerance",
+                       [](GameObject&, GameObject&, GameObject& b) {
+                           for (int i = 1; i <= 1000; ++i) {
+                               RectOf(b).SetAnchoredPosition({-20 + 4e-6f * i, 20});
+                               RectOf(b).GetScreenRect(kFullHd);
+                           }
+                       },
+                       kFullHd,
+                       {1500.004f, 60, 300, 100}},
+        RectChangeCase{"size",
+                       [](GameObject&, GameObject&, GameObject& b) {
+                           RectOf(b).SetSizeDelta({200, 50});
+                       },
+                       kFullHd,
+                       {1600, 60, 200, 50}},
+        RectChangeCase{"pivot",
+                       [](GameObject&, GameObject&, GameObject& b) {
+                           RectOf(b).SetPivot({0, 0});
+                       },
+                       kFullHd,
+                       {1800, 60, 300, 100}},
+        RectChangeCase{"anchors",
+                       [](GameObject&, GameObject&, GameObject& b) {
+                           RectOf(b).SetAnchors({0, 0}, {0, 0});
+                       },
+                       kFullHd,
+                       {-220, 60, 300, 100}},
+        RectChangeCase{"the parent's size",
+                       [](GameObject&, GameObject& p, GameObject&) {
+                           RectOf(p).SetSizeDelta({-400, -80});
+                       },
+                       kFullHd,
+                       {1400, 60, 300, 100}},
+        RectChangeCase{"the parent's scale (an opening tween)",
+                       [](GameObject&, GameObject& p, GameObject&) {
+                           p.GetTransform()->SetLocalScale({0.5f, 0.5f, 1});
+                       },
+                       kFullHd,
+                       {1230, 300, 150, 50}},
+        RectChangeCase{"another parent",
+                       [](GameObject& c, GameObject&, GameObject& b) {
+                           b.GetTransform()->SetParent(c.GetTransform(), false);
+                       },
+                       kFullHd,
+                       {1600, 20, 300, 100}},
+        RectChangeCase{
+            "the parent's UiRect destroyed",
+            [](GameObject&, GameObject& p, GameObject&) { engine::Object::Destroy(&RectOf(p)); },
+            kFullHd,
+            {1600, 20, 300, 100}},
+        RectChangeCase{"a canvas added above",
+                       [](GameObject&, GameObject& p, GameObject&) {
+                           p.AddComponent<engine::ui::Canvas>()->SetReferenceResolution({960, 540});
+                       },
+                       kFullHd,
+                       {1280, 40, 600, 200}},
+        RectChangeCase{"the canvas's reference resolution",
+                       [](GameObject& c, GameObject&, GameObject&) {
+                           c.GetComponent<engine::ui::Canvas>()->SetReferenceResolution({960, 540});
+                       },
+                       kFullHd,
+                       {1080, 120, 600, 200}},
+        RectChangeCase{"the canvas's width-or-height match",
+                       [](GameObject& c, GameObject&, GameObject& b) {
+                           RectOf(b).GetScreenRect({3840, 1080});
+                           c.GetComponent<engine::ui::Canvas>()->SetMatchWidthOrHeight(1);
+                       },
+                       {3840, 1080},
+                       {3420, 60, 300, 100}},
+        RectChangeCase{"a smaller window",
+                       [](GameObject&, GameObject&, GameObject&) {},
+                       {960, 540},
+                       {750, 30, 150, 50}},
+        RectChangeCase{"portrait",
+                       [](GameObject&, GameObject&, GameObject&) {},
+                       {1080, 1920},
+                       {660, 60, 300, 100}}),
+    testing_support::CaseName<RectChangeCase>);
+
+TEST_F(ScreenRectTest, AKeptRectAllocatesNothing) {
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<engine::ui::Canvas>();
+    GameObject* b = AddRect("B", AddRect("A", canvas, {}), {});
+    testing_support::AllocationScope scope;
+    float sum = 0;
+    for (int i = 0; i < 100; ++i) {
+        b->GetComponent<engine::ui::UiRect>()->SetSizeDelta({static_cast<float>(i % 3), 10});
+        sum += b->GetComponent<engine::ui::UiRect>()->GetScreenRect({1280, 720}).height;
     }
     EXPECT_EQ(scope.Count(), 0u);
     EXPECT_GT(sum, 0);
