@@ -4,16 +4,25 @@
     build-level.py content/levels/level1.level        # writes the scene
     build-level.py --check content/levels/*.level     # fails when a committed
                                                       # scene differs
+    build-level.py --strings DIR ...                  # string tables from DIR
+                                                      # (default content/Localization)
 
 A description is one piece a line (see docs/levels.md): the route runs along
 +z on roofs 12 wide, each piece checked against the measured moves so an
 impossible one is refused with its line and why.
+
+Hints are shown through the string tables: the description's text is the
+English one, written into English.csv under hint_SCENE_NAME; every other
+table must hold each key with the same {Control} placeholders.
 """
 
+import csv
+import io
 import json
 import math
 import os
 import random
+import re
 import shlex
 import sys
 
@@ -164,12 +173,19 @@ def trigger(name, pos, size, *components, children=None):
     return obj
 
 
-def hint_text(name, text, active):
+def hint_key(scene, name):
+    return f"hint_{scene}_{name}"
+
+
+def hint_text(scene, name, text, active):
+    # The caption puts the current language's text in; the English stays as
+    # the Text's own for reading the scene.
     obj = {"name": name, "components": [
         {"type": "UiRect", "anchorMin": [0.05, 1], "anchorMax": [0.95, 1], "pivot": [0.5, 0.5],
          "anchoredPosition": [0, -200], "sizeDelta": [0, 90]},
         {"type": "Text", "text": text, "fontSize": 48, "alignment": "MiddleCenter",
-         "color": [1, 1, 1, 1]}]}
+         "color": [1, 1, 1, 1]},
+        {"type": "LocalizedCaption", "key": hint_key(scene, name)}]}
     if not active:
         obj["active"] = False
     return obj
@@ -362,6 +378,12 @@ class Builder:
             self.add_collectible((x, self.top + height, self.z))
         elif kind == "hint":
             self.check(len(words) == 3, piece, "write hint NAME \"text\"")
+            self.check(re.fullmatch(r"[A-Za-z][A-Za-z0-9]*", words[1]) is not None, piece,
+                       "a hint's name is letters and digits (it names the object and the string key)")
+            self.check(all(words[1] != n for n, _ in self.hints), piece,
+                       f"the level already has a hint '{words[1]}'")
+            self.check(placeholders_well_formed(words[2]), piece,
+                       "braces only around a control's name, as in {Jump}")
             previous = self.hints[-1][0]
             self.hints.append((words[1], words[2]))
             self.objects.append(trigger(self.name("TutorialHint"), (0, self.top + 1.5, self.z), (WIDTH, 3, 2),
@@ -588,7 +610,8 @@ class Builder:
                                {"type": "SpawnerTransform"}))
         objects.append({"name": "Checkpoints", "components": [{"type": "CheckpointManager", "chk": self.checkpoints}]})
         objects.append({"name": "Collectibles", "components": [{"type": "CollectManager", "collectables": self.collectibles}]})
-        objects.append({"name": "Hints", "children": [hint_text(n, t, i == 0) for i, (n, t) in enumerate(self.hints)],
+        objects.append({"name": "Hints", "children": [hint_text(self.meta["scene"], n, t, i == 0)
+                                                      for i, (n, t) in enumerate(self.hints)],
                         "components": [{"type": "Canvas", "referenceResolution": [1920, 1080],
                                         "matchWidthOrHeight": 0.5, "sortingOrder": 1, "hints": True}]})
         objects.append({"template": "level-player", "name": "Player", "position": [0, 0, 0], "overrides": [
@@ -681,25 +704,104 @@ def piece_hang(b, words, piece):
 WALL_PIECES = {"walls": piece_walls, "hang": piece_hang}
 
 
+PLACEHOLDER = re.compile(r"\{([A-Za-z]+)\}")
+
+
+def placeholders_well_formed(text):
+    """Every brace belongs to a {Control}: the HUD fills those and would show
+    anything else as it stands."""
+    return text.count("{") == text.count("}") == len(PLACEHOLDER.findall(text))
+
+
+def placeholders(text):
+    return sorted(set(PLACEHOLDER.findall(text)))
+
+
+def read_table(path):
+    with open(path, encoding="utf-8", newline="") as f:
+        return list(csv.reader(f))
+
+
+def table_text(rows):
+    out = io.StringIO()
+    csv.writer(out, lineterminator="\n").writerows(rows)
+    return out.getvalue()
+
+
+def with_hints(rows, scene, hints):
+    """English rows with the scene's hint rows in place of the old ones (at
+    the first of them, else at the end); every other row keeps its bytes."""
+    prefix = hint_key(scene, "")
+    fresh = [[hint_key(scene, name), text] for name, text in hints]
+    out = []
+    for row in rows:
+        if row and row[0].startswith(prefix):
+            out.extend(fresh)
+            fresh = []
+        else:
+            out.append(row)
+    return out + fresh
+
+
+def translation_problems(strings, scene, hints, level):
+    """What the tables other than English lack for the scene's hints."""
+    problems = []
+    prefix = hint_key(scene, "")
+    wanted = {hint_key(scene, name): text for name, text in hints}
+    for file in sorted(os.listdir(strings)):
+        if not file.endswith(".csv") or file == "English.csv":
+            continue
+        texts = {}
+        for row in read_table(os.path.join(strings, file)):
+            if row and row[0].startswith(prefix):
+                texts[row[0]] = row[1] if len(row) > 1 else ""
+        for key, english in wanted.items():
+            text = texts.get(key, "")
+            if not text:
+                problems.append(f"{file}: {key} has no text (English: \"{english}\")")
+            elif not placeholders_well_formed(text):
+                problems.append(f"{file}: {key} has a brace that is not around a control's name")
+            elif placeholders(text) != placeholders(english):
+                names = lambda t: " ".join("{%s}" % p for p in placeholders(t)) or "no control"
+                problems.append(f"{file}: {key} names {names(text)} where the English names {names(english)}")
+        for key in sorted(set(texts) - set(wanted)):
+            problems.append(f"{file}: {key} belongs to no hint of {level}")
+    return problems
+
+
 def build(path):
     b = Builder(path)
     b.read()
     b.close_roof()
     text = json.dumps(b.scene(), indent=1) + "\n"
-    return b.meta["scene"], text
+    return b.meta["scene"], text, b.hints
 
 
 def main(argv):
     check = "--check" in argv
-    paths = [a for a in argv if a != "--check"]
-    if not paths:
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    strings = os.path.join(root, "content", "Localization")
+    paths = []
+    args = iter(argv)
+    for a in args:
+        if a == "--strings":
+            strings = next(args, "")
+        elif a != "--check":
+            paths.append(a)
+    if not paths or not strings:
         print(__doc__.strip(), file=sys.stderr)
         return 2
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    english_path = os.path.join(strings, "English.csv")
+    try:
+        english = read_table(english_path)
+    except OSError as e:
+        print(f"{english_path}: {e.strerror}", file=sys.stderr)
+        return 1
+    english_before = table_text(english)
     failed = False
     for path in paths:
         try:
-            scene, text = build(path)
+            scene, text, hints = build(path)
         except RouteError as e:
             print(f"refused: {e}", file=sys.stderr)
             failed = True
@@ -708,6 +810,10 @@ def main(argv):
             print(f"{path}: {e.strerror}", file=sys.stderr)
             failed = True
             continue
+        english = with_hints(english, scene, hints)
+        for problem in translation_problems(strings, scene, hints, os.path.basename(path)):
+            print(f"untranslated: {problem}", file=sys.stderr)
+            failed = True
         out = os.path.join(root, "content", "scenes", scene + ".json")
         if check:
             try:
@@ -723,6 +829,16 @@ def main(argv):
             with open(out, "w", encoding="utf-8") as f:
                 f.write(text)
             print(f"wrote {out}")
+    english_after = table_text(english)
+    if english_after != english_before:
+        if check:
+            print(f"{english_path} lacks the hint texts the descriptions hold: run scripts/build-level.py "
+                  "on them", file=sys.stderr)
+            failed = True
+        else:
+            with open(english_path, "w", encoding="utf-8", newline="") as f:
+                f.write(english_after)
+            print(f"wrote {english_path}")
     return 1 if failed else 0
 
 

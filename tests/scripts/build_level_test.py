@@ -3,6 +3,7 @@
 an impossible piece is refused with its line and why."""
 
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -11,6 +12,7 @@ import unittest
 TOOL = sys.argv.pop(1)
 ROOT = os.path.dirname(os.path.dirname(TOOL))
 LEVELS = os.path.join(ROOT, "content", "levels")
+STRINGS = os.path.join(ROOT, "content", "Localization")
 
 HEADER = """scene test-level
 level Test
@@ -59,7 +61,7 @@ class BuildLevel(unittest.TestCase):
         ]
         self.assert_refused([(HEADER, route, where, why) for route, where, why in cases])
 
-    def test_dash_gaps_and_sounds_are_checked(self):
+    def test_dash_gaps_sounds_and_hints_are_checked(self):
         cases = [
             (HEADER, "run 20\ndashgap 20\n", "bad.level:6: dashgap 20", "up to 18"),
             (HEADER, "run 20\ndashgap 10\n", "bad.level:6: dashgap 10", "wider than a sprint jump"),
@@ -67,8 +69,44 @@ class BuildLevel(unittest.TestCase):
              "spends the dash charge"),
             (HEADER, "run 20\nsound siren\n", "bad.level:6: sound siren", "no clip 'siren'"),
             (HEADER, "run 20\nsound gust 2\n", "bad.level:6: sound gust 2", "at most 1"),
+            (HEADER, "run 20\nhint Run \"Hold {Run}\"\nrun 20\nhint Run \"Again\"\n", "bad.level:8: hint Run",
+             "already has a hint 'Run'"),
+            (HEADER, "run 20\nhint Wall_Run \"Jump\"\n", "bad.level:6: hint Wall_Run", "letters and digits"),
+            (HEADER, "run 20\nhint Run \"Hold {Run to sprint\"\n", "bad.level:6: hint Run", "braces only"),
         ]
         self.assert_refused(cases)
+
+    def test_every_language_holds_each_hint_with_its_controls(self):
+        # A copy of the tables, each broken in one way; the intro's scene is
+        # the committed one, so only the tables can fail.
+        def edit(table, key, text):
+            path = os.path.join(tmp, table)
+            with open(path, encoding="utf-8") as f:
+                lines = f.read().splitlines(keepends=True)
+            lines = [line for line in lines if not line.startswith(key + ",")]
+            if text is not None:
+                lines.append(f"{key},{text}\n")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write("".join(lines))
+
+        with tempfile.TemporaryDirectory() as tmp:
+            shutil.copytree(STRINGS, tmp, dirs_exist_ok=True)
+            intro = os.path.join(LEVELS, "intro.level")
+            self.assertEqual(run("--check", "--strings", tmp, intro).returncode, 0)
+            edit("German.csv", "hint_intro_Jump", None)
+            edit("Russian.csv", "hint_intro_Run", "Зажмите {Jump}")
+            edit("Korean.csv", "hint_intro_Slide", "{Crouch 눌러")
+            edit("French.csv", "hint_intro_Roll", "Roulez")
+            edit("English.csv", "hint_intro_Vault", "Vault it")
+            result = run("--check", "--strings", tmp, intro)
+            self.assertEqual(result.returncode, 1)
+            for problem in ["German.csv: hint_intro_Jump has no text (English: \"Press {Jump} to jump over the gap\")",
+                            "Russian.csv: hint_intro_Run names {Jump} where the English names {Run}",
+                            "Korean.csv: hint_intro_Slide has a brace that is not around a control's name",
+                            "French.csv: hint_intro_Roll belongs to no hint of intro.level",
+                            "English.csv lacks the hint texts the descriptions hold"]:
+                self.assertIn(problem, result.stderr)
+            self.assertNotIn("Spanish.csv", result.stderr)
 
     def assert_refused(self, cases):
         with tempfile.TemporaryDirectory() as tmp:
