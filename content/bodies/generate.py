@@ -9,6 +9,7 @@ Joints only carry rotations (and the hips a height), so one set of clips
 moves every skin. Forward is +z; a positive x turn swings a hanging limb
 backwards."""
 import json
+import math
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -301,41 +302,96 @@ def controller():
 
 # The first-person arms of the ledge hang: each skin's two arms alone, one set
 # per skin named like its model (ChangePlayerSkin shows the set of the shown
-# model), on a shoulder line the parkour controller places in front of the
-# camera. The camera hangs below the ledge top, so the hands grip the upper
-# part of the view rather than the top itself; the climb lifts the view over
-# them.
+# model). They are the model's arms in its colours but slimmer and shorter,
+# so up close they read as forearms rather than filling the view, with a
+# palm and curled fingers that sit past the cuff (a capsule's size is half
+# its length: the unit capsule stands 2 high). The set hangs from a
+# shoulder line the parkour controller places ARMS_SHOULDER from the ledge
+# point (the wall face at the top plus 0.1): z into the wall, so the
+# shoulders are just in front of and below the eye and the hands reach the
+# edge the raised view looks at.
+ARMS_SHOULDER = [0, -0.64, -0.27]
+ARM_X = 0.19
+ARM_UPPER = 0.28
+ARM_LOWER = 0.27
+ARM_PALM = 0.075
+LEDGE_TOP = -0.1  # the ledge point sits 0.1 above the top
+
+
+def arm_view(side, skin):
+    s = "L" if side < 0 else "R"
+    w = skin["build"]
+    fingers = joint(f"Fingers{s}", [0, -ARM_PALM, 0],
+                    [part("Box", [0.075, 0.07, 0.022], [0, -0.04, 0], skin["skin"])])
+    hand = joint(f"Hand{s}", [0, -ARM_LOWER, 0],
+                 [part("Box", [0.085, ARM_PALM + 0.015, 0.04], [0, -ARM_PALM / 2 + 0.0075, 0], skin["skin"])],
+                 [fingers])
+    lower = joint(f"LowerArm{s}", [0, -ARM_UPPER, 0],
+                  [part("Capsule", [0.06 * w, ARM_LOWER / 2, 0.06 * w],
+                        [0, -ARM_LOWER / 2 + 0.025, 0], skin["forearm"])], [hand])
+    return joint(f"UpperArm{s}", [side * ARM_X, 0, 0],
+                 [part("Capsule", [0.07 * w, (ARM_UPPER + 0.04) / 2, 0.07 * w],
+                       [0, -ARM_UPPER / 2, 0], skin["sleeve"])], [lower])
+
+
 def arms():
     sets = []
     for skin in SKINS:
-        arm_l, _ = limb_pair(-1, skin)
-        arm_r, _ = limb_pair(1, skin)
-        arm_l["position"] = [-0.3, 0, 0]
-        arm_r["position"] = [0.3, 0, 0]
-        arm_set = joint(skin["name"], [0, 0, 0], [], [arm_l, arm_r])
+        arm_set = joint(skin["name"], [0, 0, 0], [], [arm_view(-1, skin), arm_view(1, skin)])
         if skin is not SKINS[0]:
             arm_set["active"] = False
         sets.append(arm_set)
     return {"comment": "First-person arms shown while lining up on and hanging from a ledge: "
-            "each skin's arms reaching up to the edge; the runner's unless a skin is chosen.",
+            "each skin's forearms reaching up, the hands curled over the edge; the runner's "
+            "unless a skin is chosen.",
             "name": "ParkourArms",
             "components": [{"type": "Animation", "clips": ["arms_climb"]}],
             "children": sets}
 
 
+def reach(wrist_y, wrist_z, palm, fingers):
+    """Joint x turns that put the wrist at (wrist_y, wrist_z) in the set's
+    frame, elbow bent back towards the player, the palm and fingers turned
+    to palm and fingers degrees from straight down."""
+    sy, sz = ARMS_SHOULDER[1], ARMS_SHOULDER[2]
+    dy, dz = wrist_y - sy, wrist_z - sz
+    d = min(math.hypot(dy, dz), ARM_UPPER + ARM_LOWER - 1e-6)
+    # A limb turned by x points along (0, -cos x, -sin x).
+    to_wrist = math.degrees(math.atan2(-dz, -dy))
+    bend = math.degrees(math.acos((ARM_UPPER ** 2 + d * d - ARM_LOWER ** 2) /
+                                  (2 * ARM_UPPER * d)))
+    upper = to_wrist + bend  # the elbow swings back, away from the wall
+    elbow = math.degrees(math.acos((ARM_UPPER ** 2 + ARM_LOWER ** 2 - d * d) /
+                                   (2 * ARM_UPPER * ARM_LOWER)))
+    lower = -(180 - elbow)
+    hand = palm - (upper + lower)
+    return [round(upper, 2), round(lower, 2), round(hand, 2), round(fingers - palm, 2)]
+
+
 def arms_climb():
-    """Arms come up from below the view and grip: reach past the edge, settle,
-    the hands bent over it. Every skin's set moves the same."""
-    def grip(upper, lower, hand, spread):
-        return {"UpperArmL": [upper, 0, -spread], "LowerArmL": [lower, 0, 0], "HandL": [hand, 0, 0],
-                "UpperArmR": [upper, 0, spread], "LowerArmR": [lower, 0, 0], "HandR": [hand, 0, 0]}
-    keys = [(0.0, grip(-95, -30, 0, 0)), (0.22, grip(-165, -4, 30, -10)),
-            (0.4, grip(-155, -2, 60, -10))]
+    """Arms come up from below the view and grip: reach past the edge, then
+    settle with the palms against the lip and the fingers over the top.
+    Every skin's set moves the same."""
+    def grip(angles, spread):
+        upper, lower, hand, fingers = angles
+        return {"UpperArmL": [upper, 0, -spread], "LowerArmL": [lower, 0, 0],
+                "HandL": [hand, 0, 0], "FingersL": [fingers, 0, 0],
+                "UpperArmR": [upper, 0, spread], "LowerArmR": [lower, 0, 0],
+                "HandR": [hand, 0, 0], "FingersR": [fingers, 0, 0]}
+    low = [10, -40, -20, 0]
+    up = reach(LEDGE_TOP + 0.06, -0.09, -170, -150)
+    # The wrist stays straight so the hand carries on past the cuff, the
+    # knuckles on the lip and the fingers flat on the top.
+    palm = math.radians(25)
+    hold = reach(LEDGE_TOP + 0.011 - ARM_PALM * math.cos(palm),
+                 -0.015 - ARM_PALM * math.sin(palm), -155, -90)
+    keys = [(0.0, grip(low, 0)), (0.2, grip(up, 0)), (0.4, grip(hold, 0))]
     paths = {}
     for s in "LR":
         paths[f"UpperArm{s}"] = f"UpperArm{s}"
         paths[f"LowerArm{s}"] = f"UpperArm{s}/LowerArm{s}"
         paths[f"Hand{s}"] = f"UpperArm{s}/LowerArm{s}/Hand{s}"
+        paths[f"Fingers{s}"] = f"UpperArm{s}/LowerArm{s}/Hand{s}/Fingers{s}"
     curves = [{"path": skin["name"] + "/" + paths[j], "property": "rotation",
                "keys": [[t] + p[j] for t, p in keys]}
               for skin in SKINS for j in sorted(paths)]

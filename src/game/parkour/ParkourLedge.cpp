@@ -2,6 +2,7 @@
 // the arm animation, hanging, letting go and the climb.
 #include "engine/animation/Animation.h"
 #include "engine/input/InputSystem.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
@@ -16,6 +17,13 @@ namespace game {
 
 using engine::Quaternion;
 using engine::Vector3;
+
+namespace {
+// In first person the eye hangs 0.35 below the top and 0.4 off the wall,
+// 40 degrees under the edge: the line-up raises the view so the edge and the
+// gripping hands are in it, and the climb levels it again.
+constexpr float kHangLookUp = 28.0f;
+} // namespace
 
 void ac_FPParkour::UpdateLedgeGrab() {
     if (LedgeGrabRange == 0.0f) {
@@ -133,7 +141,9 @@ engine::Sequence ac_FPParkour::LineUpLedge() {
     const framework::FirstPersonCamera* camera = m_Camera.Get();
     const Quaternion fromRot = camera != nullptr ? camera->GetCameraTransform()->GetRotation()
                                                  : GetTransform()->GetRotation();
-    const Quaternion toRot = Quaternion::LookRotation(m_HangRotation, Vector3::Up());
+    const float lookUp = hub->IsFirstPerson.Get() ? kHangLookUp : 0.0f;
+    const Quaternion toRot = Quaternion::LookRotation(m_HangRotation, Vector3::Up()) *
+                             Quaternion::Euler(-lookUp, 0.0f, 0.0f);
     const Vector3 fromPos = MotorPosition();
     const float wallOffset =
         hub->IsFirstPerson.Get() ? FirstPersonLedgeOffset : ThirdPersonLedgeOffset;
@@ -233,10 +243,17 @@ engine::Sequence ac_FPParkour::ClimbLedge(Vector3 posOff) {
         offset = motor->GetTransform()->GetRotation() * posOff;
     }
     const Vector3 toPos = m_ClimbObjectPosition + offset;
+    // The view raised for the hang comes level over the top.
+    const bool levelView = hub->IsFirstPerson.Get();
+    const float fromPitch = m_CachedRotation.x;
     float t = 0.0f;
     while (true) {
         t += parkour::StepFraction(engine::Time::GetDeltaTime(), LedgeGrabDuration);
         MoveMotorTo(Vector3::Slerp(fromPos, toPos, t));
+        if (levelView) {
+            const float pitch = engine::Mathf::LerpAngle(fromPitch, 0.0f, t);
+            hub->Rotation.Set({engine::Mathf::DeltaAngle(0.0f, pitch), hub->Rotation.Get().y});
+        }
         co_await engine::EndOfFrame{};
         if (t >= 1.0f) {
             break;

@@ -3,9 +3,12 @@
 #include "ParkourFixture.h"
 #include "engine/animation/Animation.h"
 #include "engine/core/Log.h"
+#include "engine/math/Mathf.h"
+#include "engine/scene/Transform.h"
 #include "support/CaseName.h"
 
 #include <functional>
+#include <string>
 
 namespace parkour_test {
 namespace {
@@ -332,6 +335,47 @@ INSTANTIATE_TEST_SUITE_P(Parkour, LedgeArms,
                          ::testing::Values(ArmCase{"FacingStart", 0.0f},
                                            ArmCase{"FacingSideways", 90.0f}),
                          testing_support::CaseName<ArmCase>);
+
+// The hang raises the first-person view so the edge is in it, the hands
+// end curled over that edge (knuckles on the top line, just off the wall),
+// and the climb brings the view level again. Third person keeps it level.
+TEST(LedgeArmsGrip, HandsOnTheEdgeInARaisedView) {
+    ArmWorld world(0.0f);
+    world.Grab();
+    world.w.Seconds(0.6f); // lined up, the clip played out
+    ASSERT_TRUE(world.ArmShown());
+    const float pitch = engine::Mathf::DeltaAngle(0.0f, world.w.hub->Rotation.Get().x);
+    EXPECT_LT(pitch, -20.0f) << "looking up at the edge";
+    EXPECT_GT(pitch, -40.0f);
+
+    ParkourProbe p = world.w.Probe();
+    const Vector3 ledge = p.m_ClimbObjectPosition();
+    const Vector3 into = p.m_HangRotation();
+    const float top = kRootY + 3.0f;
+    for (const char* side : {"L", "R"}) {
+        const std::string path = std::string("Runner/UpperArm") + side + "/LowerArm" + side +
+                                 "/Hand" + side + "/Fingers" + side;
+        const engine::Transform* knuckles = world.Arm()->GetTransform()->Find(path);
+        ASSERT_NE(knuckles, nullptr) << path;
+        const Vector3 k = knuckles->GetPosition();
+        EXPECT_NEAR(k.y, top, 0.04f) << side << ": on the top line";
+        const float off = Vector3::Dot(k - ledge, into);
+        EXPECT_LT(off, 0.0f) << side << ": not inside the wall";
+        EXPECT_GT(off, -0.06f) << side << ": at the lip";
+    }
+
+    world.w.keys.Axis("Vertical", 1.0f);
+    ASSERT_TRUE(world.w.RunUntil([&] { return !p.m_IsLedgeGrabbing(); }, 1.0f));
+    EXPECT_NEAR(world.w.hub->Rotation.Get().x, 0.0f, 1e-3f) << "level after the climb";
+}
+
+TEST(LedgeArmsGrip, ThirdPersonViewStaysLevel) {
+    ArmWorld world(0.0f);
+    world.w.hub->IsFirstPerson.Set(false);
+    world.Grab();
+    world.w.Seconds(0.6f);
+    EXPECT_NEAR(engine::Mathf::DeltaAngle(0.0f, world.w.hub->Rotation.Get().x), 0.0f, 0.5f);
+}
 
 TEST(LedgeArmsHide, WhenLettingGo) {
     ArmWorld world(0.0f);
