@@ -2,6 +2,10 @@
 #include "app/run/KeyBindingsFile.h"
 #include "app/sdl/ControlNames.h"
 #include "app/sdl/SdlDevices.h"
+#include "engine/scene/ContentPaths.h"
+#include "platform/Languages.h"
+#include "platform/LocalizationService.h"
+#include "platform/StringTable.h"
 #include "support/CaseName.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +78,97 @@ TEST(ControlLabelsTest, LayoutListsEachActionOfTheDeviceOnItsOwnLine) {
         labels.Layout(ControlScheme::Touch),
         "Move: Left stick\nLook: Drag on the right\nJump: Jump button\nRun / dash: Run "
         "button\nCrouch / slide: Slide button\nZoom / hang: Hang button\nPause: Pause button");
+}
+
+platform::StringTable Table(std::string_view language) {
+    std::string text;
+    EXPECT_TRUE(engine::ReadTextFile(
+        engine::ContentPaths::Resolve(platform::StringTablePath(language)), text))
+        << language;
+    platform::StringTable table;
+    table.Parse(text, language);
+    return table;
+}
+
+TEST(ControlLabelsLanguageTest, EveryTableNamesEveryControl) {
+    for (std::string_view language : platform::kOfferedLanguages) {
+        const platform::StringTable table = Table(language);
+        for (std::string_view key : app::ControlLabels::WordKeys()) {
+            const std::string* text = table.Find(key);
+            EXPECT_TRUE(text != nullptr && !text->empty()) << language << " lacks " << key;
+        }
+    }
+}
+
+struct Worded {
+    std::string name;
+    std::string language;
+    ControlScheme scheme;
+    std::string text;
+    std::string shown;
+};
+
+class ControlWordsTest : public testing::TestWithParam<Worded> {};
+
+TEST_P(ControlWordsTest, NamesTheControlInTheLanguage) {
+    app::ControlLabels labels = Labels();
+    EXPECT_TRUE(labels.Follow(GetParam().language, Table(GetParam().language)));
+    EXPECT_EQ(labels.Expand(GetParam().text, GetParam().scheme), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, ControlWordsTest,
+    testing::Values(
+        // English reads as the labels do before any language is chosen.
+        Worded{"EnglishKeys", "English", ControlScheme::Keyboard, "{Jump} {Crouch} {Move}",
+               "Space C or Left Ctrl W A S D"},
+        Worded{"EnglishTouch", "English", ControlScheme::Touch, "{Move}, {Look}, {Fun}",
+               "Left stick, Drag on the right, Dash button"},
+        Worded{"RussianSpace", "Russian", ControlScheme::Keyboard, "{Jump}", "Пробел"},
+        Worded{"RussianJoiner", "Russian", ControlScheme::Keyboard, "{Crouch}", "C или Левый Ctrl"},
+        Worded{"RussianTouch", "Russian", ControlScheme::Touch, "{Jump} / {Move}",
+               "«Прыжок» / Левый стик"},
+        Worded{"RussianPadLettersStay", "Russian", ControlScheme::Gamepad, "{Jump} {Look}",
+               "A Правый стик"},
+        Worded{"GermanShift", "German", ControlScheme::Keyboard, "{Run} {Escape}",
+               "Umschalt links Esc"},
+        Worded{"GermanMoveStaysLetters", "German", ControlScheme::Keyboard, "{Move}", "W A S D"},
+        Worded{"GermanStick", "German", ControlScheme::Gamepad, "{Move}", "Stick links"},
+        Worded{"ChineseTouch", "ChineseSimplified", ControlScheme::Touch, "{Zoom}", "悬挂按钮"},
+        Worded{"KoreanSpace", "Korean", ControlScheme::Keyboard, "{Jump}", "스페이스 바"},
+        Worded{"FrenchLayout", "French", ControlScheme::Gamepad, "{controls}",
+               "Se déplacer: Stick gauche\nRegarder: Stick droit\nSauter: A\nCourir / élan: "
+               "X\nS'accroupir / glisser: B\nPause: Start"}),
+    testing_support::CaseName<Worded>);
+
+// A language chosen while a hint is up fills its text with the new words,
+// and only a new language counts as a change.
+TEST(ControlLabelsLanguageTest, ALanguageSwitchRewordsTheFilledHint) {
+    app::ControlLabels labels = Labels();
+    const platform::StringTable russian = Table("Russian");
+    const platform::StringTable german = Table("German");
+    ASSERT_TRUE(labels.Follow("Russian", russian));
+    const uint32_t revision = labels.Revision();
+    EXPECT_FALSE(labels.Follow("Russian", russian));
+    EXPECT_EQ(labels.Revision(), revision);
+    EXPECT_EQ(labels.Expand(*russian.Find("hint_intro_Jump"), ControlScheme::Keyboard),
+              "Нажмите Пробел, чтобы перепрыгнуть разрыв");
+
+    ASSERT_TRUE(labels.Follow("German", german));
+    EXPECT_NE(labels.Revision(), revision);
+    EXPECT_EQ(labels.Expand(*german.Find("hint_intro_Run"), ControlScheme::Keyboard),
+              "Halte Umschalt links gedrückt, um zu rennen");
+    EXPECT_EQ(labels.Expand(*german.Find("hint_intro_Jump"), ControlScheme::Touch),
+              "Drück Sprungtaste, um über die Lücke zu springen");
+}
+
+// A table without the words (an old or broken file) keeps the English ones.
+TEST(ControlLabelsLanguageTest, AMissingWordStaysEnglish) {
+    app::ControlLabels labels = Labels();
+    platform::StringTable partial;
+    partial.Parse("key,text\ncontrol_space,Spacja\n", "partial.csv");
+    labels.Follow("Polish", partial);
+    EXPECT_EQ(labels.Expand("{Jump}, {Crouch}", ControlScheme::Keyboard), "Spacja, C or Left Ctrl");
 }
 
 SDL_Event Event(Uint32 type) {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app/run/KeyBindingsFile.h"
+#include "platform/StringTable.h"
+
+#include <cstdint>
 
 #include <string>
 #include <string_view>
@@ -30,17 +33,35 @@ public:
     // The layout of a scheme, "Action: control" one a line.
     std::string Layout(ControlScheme scheme) const;
 
+    // Words the labels in language, from its table ("control_space" ->
+    // "Leertaste"); a key the table lacks keeps the English word. False,
+    // and nothing done, when they already are in that language. Until the
+    // first call the labels are English.
+    bool Follow(std::string_view language, const platform::StringTable& table);
+    // Every string table key Follow reads.
+    static std::vector<std::string_view> WordKeys();
+    // Grows each time the words change, so shown texts know to fill again.
+    uint32_t Revision() const { return m_Revision; }
+
 private:
     // A button ("Run") or an axis side ("+Vertical") and the controls on
-    // it, player-facing, in file order.
+    // it, as the binding file names them ("LeftShift"), in file order.
     struct Entry {
         std::string target;
         std::vector<std::string> controls;
     };
     std::vector<std::string>& Controls(ControlScheme scheme, const std::string& target);
     bool Find(ControlScheme scheme, std::string_view action, std::string& out) const;
+    // A control as the player reads it in the current words.
+    std::string_view Word(std::string_view control) const;
+    std::string Join(const std::vector<std::string>& controls, std::string_view glue) const;
 
-    std::vector<Entry> m_Entries[3]; // by ControlScheme
+    std::vector<Entry> m_Entries[3];        // by ControlScheme
+    std::string m_Language;                 // of the words; empty: English
+    std::vector<std::string> m_Words;       // by the control's place in the names table
+    std::vector<std::string> m_ActionWords; // the layout's action names
+    std::string m_Or;                       // " or " in the current words
+    uint32_t m_Revision = 0;
 };
 
 // "LeftShift" -> "Left Shift", "ButtonA" -> "A", "MouseRight" -> "Right

@@ -18,6 +18,7 @@
 #include "engine/ui/Toggle.h"
 #include "framework/SimpleHud.h"
 #include "framework/TouchControls.h"
+#include "platform/LocalizationService.h"
 
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
@@ -153,7 +154,9 @@ void UiLayer::Shutdown() {
 const std::string& UiLayer::VisibleText(const engine::Component& component) {
     const auto& text = static_cast<const engine::ui::Text&>(component);
     CachedText& cached = m_Texts[ObjectKey(text)];
-    if (cached.version != text.GetVersion() + 1 || cached.scheme != m_Scheme) {
+    const uint32_t labels = m_Labels != nullptr ? m_Labels->Revision() : 0;
+    if (cached.version != text.GetVersion() + 1 || cached.scheme != m_Scheme ||
+        cached.labels != labels) {
         cached.visible = text.GetVisibleText();
         if (m_Labels != nullptr && cached.visible.find('{') != std::string::npos) {
             cached.visible = m_Labels->Expand(cached.visible, m_Scheme);
@@ -161,6 +164,7 @@ const std::string& UiLayer::VisibleText(const engine::Component& component) {
         cached.version = text.GetVersion() + 1;
         m_Fonts.Note(cached.visible);
         cached.scheme = m_Scheme;
+        cached.labels = labels;
     }
     return cached.visible;
 }
@@ -187,6 +191,11 @@ void UiLayer::Draw(Vector2 screen, TextureCache& textures, bool showTouchControl
         return;
     }
     PullLogLines();
+    if (m_Labels != nullptr) {
+        // A language chosen this frame names the controls in this frame.
+        const auto& localization = platform::LocalizationService::Instance();
+        m_Labels->Follow(localization.CurrentLanguage(), localization.Table());
+    }
     BuildFrame(screen, textures, showTouchControls);
     if (m_Fonts.NeedsRebuild()) {
         // A text brought glyphs the atlas lacks: grow it and lay the frame

@@ -56,8 +56,9 @@ public:
     // While the pointer turns the view, clicks do not reach the widgets.
     void SetPointerCaptured(bool captured) { m_PointerCaptured = captured; }
     // Texts name the controls of this scheme ("{Run}"); the on-screen
-    // touch controls show only on the touch scheme. labels may be null.
-    void SetControls(const ControlLabels* labels, ControlScheme scheme) {
+    // touch controls show only on the touch scheme. labels may be null;
+    // Draw keeps them in the current language.
+    void SetControls(ControlLabels* labels, ControlScheme scheme) {
         m_Labels = labels;
         m_Scheme = scheme;
     }
@@ -122,6 +123,7 @@ private:
     struct CachedText {
         uint32_t version = 0;
         ControlScheme scheme = ControlScheme::Keyboard;
+        uint32_t labels = 0; // the labels' revision it was filled with
         std::string visible;
     };
     std::unordered_map<uint64_t, CachedText> m_Texts; // by object id and generation
@@ -135,7 +137,7 @@ private:
     bool m_PointerCaptured = false;
     bool m_ScrollLog = false;
     bool m_ShowTouch = false;
-    const ControlLabels* m_Labels = nullptr;
+    ControlLabels* m_Labels = nullptr;
     ControlScheme m_Scheme = ControlScheme::Keyboard;
     bool m_ShowStats = false;
     FrameStats m_Stats;
