@@ -162,6 +162,21 @@ TEST(ControlLabelsLanguageTest, ALanguageSwitchRewordsTheFilledHint) {
               "Drück Sprungtaste, um über die Lücke zu springen");
 }
 
+// The touch buttons' faces speak the language of the hints that name them;
+// a face without a word, and every face before a language, reads as given.
+TEST(ControlLabelsLanguageTest, TouchButtonFacesFollowTheLanguage) {
+    app::ControlLabels labels = Labels();
+    const std::string run = "Run";
+    const std::string other = "Fire";
+    EXPECT_EQ(labels.ButtonFace(run), "Run");
+    ASSERT_TRUE(labels.Follow("Russian", Table("Russian")));
+    EXPECT_EQ(labels.ButtonFace(run), "Бег");
+    EXPECT_EQ(labels.ButtonFace(std::string("Slide")), "Подкат");
+    EXPECT_EQ(labels.ButtonFace(other), "Fire");
+    ASSERT_TRUE(labels.Follow("Korean", Table("Korean")));
+    EXPECT_EQ(labels.ButtonFace(run), "달리기");
+}
+
 // A table without the words (an old or broken file) keeps the English ones.
 TEST(ControlLabelsLanguageTest, AMissingWordStaysEnglish) {
     app::ControlLabels labels = Labels();

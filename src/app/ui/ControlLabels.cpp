@@ -23,6 +23,15 @@ constexpr Action kActions[] = {
     {"Zoom", "Zoom / hang", "control_action_zoom"},
     {"Escape", "Pause", "control_action_escape"},
 };
+// The words on the touch buttons' faces.
+struct Face {
+    const char* english;
+    const char* key;
+};
+constexpr Face kFaces[] = {
+    {"Jump", "control_face_jump"},   {"Run", "control_face_run"},   {"Dash", "control_face_dash"},
+    {"Slide", "control_face_slide"}, {"Hang", "control_face_hang"},
+};
 // The axis sides that make up Move and Look, in the order W A S D reads.
 constexpr const char* kMoveSides[] = {"+Vertical", "-Horizontal", "-Vertical", "+Horizontal"};
 constexpr const char* kLookSides[] = {"+Mouse X", "-Mouse X", "+Mouse Y", "-Mouse Y"};
@@ -168,6 +177,10 @@ bool ControlLabels::Follow(std::string_view language, const platform::StringTabl
         m_ActionWords.push_back(word(a.key, a.label));
     }
     m_Or = " " + word(kOrKey, "or") + " ";
+    m_FaceWords.clear();
+    for (const Face& f : kFaces) {
+        m_FaceWords.push_back(word(f.key, f.english));
+    }
     ++m_Revision;
     return true;
 }
@@ -182,7 +195,19 @@ std::vector<std::string_view> ControlLabels::WordKeys() {
     for (const Action& a : kActions) {
         keys.push_back(a.key);
     }
+    for (const Face& f : kFaces) {
+        keys.push_back(f.key);
+    }
     return keys;
+}
+
+const std::string& ControlLabels::ButtonFace(const std::string& face) const {
+    for (size_t i = 0; i < m_FaceWords.size(); ++i) {
+        if (face == kFaces[i].english) {
+            return m_FaceWords[i];
+        }
+    }
+    return face;
 }
 
 std::string_view ControlLabels::Word(std::string_view control) const {

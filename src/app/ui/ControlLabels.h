@@ -42,6 +42,9 @@ public:
     static std::vector<std::string_view> WordKeys();
     // Grows each time the words change, so shown texts know to fill again.
     uint32_t Revision() const { return m_Revision; }
+    // The word on a touch button's face ("Run" -> "Бег"); a face the
+    // table has no word for reads as given.
+    const std::string& ButtonFace(const std::string& face) const;
 
 private:
     // A button ("Run") or an axis side ("+Vertical") and the controls on
@@ -61,6 +64,7 @@ private:
     std::vector<std::string> m_Words;       // by the control's place in the names table
     std::vector<std::string> m_ActionWords; // the layout's action names
     std::string m_Or;                       // " or " in the current words
+    std::vector<std::string> m_FaceWords;   // by the face's place in the faces table
     uint32_t m_Revision = 0;
 };
 

@@ -457,10 +457,18 @@ void UiLayer::DrawTouchControls(Vector2 screen) {
             const float radius = std::min(rect.width, rect.height) * 0.5f;
             draw->AddCircleFilled(centre, radius, fill, 40);
             draw->AddCircle(centre, radius, IM_COL32(255, 255, 255, 140), 40, 2.0f);
-            if (const std::string& label = button->ShownLabel(); !label.empty()) {
+            const std::string& shown = button->ShownLabel();
+            if (const std::string& label =
+                    m_Labels != nullptr ? m_Labels->ButtonFace(shown) : shown;
+                !label.empty()) {
                 m_Fonts.Note(label);
-                const float size = radius * 0.6f;
-                const ImVec2 extent = m_Font->CalcTextSizeA(size, FLT_MAX, 0, label.c_str());
+                // Longer words (other languages) shrink to stay inside the ring.
+                float size = radius * 0.6f;
+                ImVec2 extent = m_Font->CalcTextSizeA(size, FLT_MAX, 0, label.c_str());
+                if (const float room = radius * 1.6f; extent.x > room) {
+                    size *= room / extent.x;
+                    extent = m_Font->CalcTextSizeA(size, FLT_MAX, 0, label.c_str());
+                }
                 draw->AddText(m_Font, size,
                               ImVec2(centre.x - extent.x * 0.5f, centre.y - extent.y * 0.5f),
                               IM_COL32(255, 255, 255, 200), label.c_str());
