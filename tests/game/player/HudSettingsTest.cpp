@@ -123,6 +123,30 @@ TEST_F(HudSettingsTest, SettingsLabelsFollowTheLanguage) {
     platform::LocalizationService::Reset();
 }
 
+// The pause menu's own words follow the language as the settings do.
+TEST_F(HudSettingsTest, PauseMenuAndControlsPageFollowTheLanguage) {
+    platform::LocalizationService::Reset();
+    platform::LocalizationService::Instance().SetCurrentLanguage("Russian");
+    StartLevel();
+    At("PauseWindow")->SetActive(true);
+    At("ControlsPage")->SetActive(true);
+    runtime.Tick(1.0 / 60);
+    struct Row {
+        const char* path;
+        const char* shown;
+    };
+    for (const Row row :
+         {Row{"PauseWindow/Controls/Label", "Управление"},
+          Row{"PauseWindow/FrameTimes/Label", "Время кадра (F3)"},
+          Row{"ControlsPage/Title", "УПРАВЛЕНИЕ"}, Row{"ControlsPage/Back/Label", "Назад"}}) {
+        GameObject* label = At(row.path);
+        ASSERT_NE(label, nullptr) << row.path;
+        EXPECT_EQ(label->GetComponent<engine::ui::Text>()->GetText(), row.shown) << row.path;
+    }
+    engine::ui::SetTextLookup(nullptr);
+    platform::LocalizationService::Reset();
+}
+
 // The menu's options carry the gamepad switch: it shows the stored scheme
 // (not the options' own "Gamepad" int), stores the gamepad scheme, and the
 // next level hides the touch controls and shows the pad's layout.
