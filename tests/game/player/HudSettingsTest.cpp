@@ -138,7 +138,9 @@ TEST_F(HudSettingsTest, PauseMenuAndControlsPageFollowTheLanguage) {
     for (const Row row :
          {Row{"PauseWindow/Controls/Label", "Управление"},
           Row{"PauseWindow/FrameTimes/Label", "Время кадра (F3)"},
-          Row{"ControlsPage/Title", "УПРАВЛЕНИЕ"}, Row{"ControlsPage/Back/Label", "Назад"}}) {
+          Row{"ControlsPage/Title", "УПРАВЛЕНИЕ"}, Row{"ControlsPage/Back/Label", "Назад"},
+          // the control is filled in when drawn
+          Row{"PauseWindow/Resume/Label", "Продолжить ({Escape})"}}) {
         GameObject* label = At(row.path);
         ASSERT_NE(label, nullptr) << row.path;
         EXPECT_EQ(label->GetComponent<engine::ui::Text>()->GetText(), row.shown) << row.path;
